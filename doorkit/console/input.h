@@ -1,0 +1,28 @@
+// Keys from the caller and the local keyboard, the sysop's hot keys and the
+// two standard prompts.
+#pragma once
+
+#include <cstdint>
+
+#include "util/text.h"
+
+namespace orv {
+
+struct ArrowFlags {
+  bool KeyUp = false;
+  bool KeyDown = false;
+  bool KeyLeft = false;
+  bool KeyRight = false;
+};
+ArrowFlags& Arrows();
+
+char WaitKey();
+char GetKey();
+char GetChatKey();
+Text ReadLine(int16_t max_length);
+void EraseLeft(uint8_t n);
+void PressKeyPrompt();
+void MorePrompt();
+void ViewLocalFile();
+
+}  // namespace orv

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace orv {
+
+void SaveScreen();
+void RestoreScreen();
+void SetTextMode();
+void ToggleLineMode();
+void ClearLocalScreen();
+// True while a saved screen is held.
+bool ScreenSaveHeld();
+// Releases a held saved screen (shutdown).
+void ReleaseScreenSave();
+
+}  // namespace orv

@@ -1,0 +1,34 @@
+#include "doorkit/core/drop_file_load.h"
+
+#include "doorkit/core/kit.h"
+#include "util/file_exists.h"
+#include "util/numbers.h"
+
+namespace orv {
+namespace {
+
+// Reads the first record of `name` into the drop record; false when the file
+// does not open or holds no whole record.
+bool ReadDropRecord(const Text& name, DropFileRecord* into) {
+  RecordFile file;
+  if (file.Open(name, DropFileRecord::kSize) != kDosOk || file.Size() < 1) return false;
+  DropFileRecord record;
+  if (file.Read(record.Data()) != kDosOk) return false;
+  *into = record;
+  return true;
+}
+
+}  // namespace
+
+void LoadDropFile() {
+  DropFileRecord& drop = Drop();
+  drop.Clear();
+  const Text home = Config().HomePath();
+  const Text node = IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
+  ReadDropRecord(home + "\\ORVDOOR." + node, &drop);
+  if (!Config().UseAltDropFile()) return;
+  const Text alternative = home + "\\QTDOOR." + node;
+  if (FileExists(alternative)) ReadDropRecord(alternative, &drop);
+}
+
+}  // namespace orv

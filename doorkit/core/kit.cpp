@@ -1,0 +1,49 @@
+#include "doorkit/core/kit.h"
+
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+std::vector<std::string>& Args() {
+  static std::vector<std::string> args;
+  return args;
+}
+}  // namespace
+
+KitState& Kit() {
+  static KitState state;
+  return state;
+}
+
+DoorSession& Session() {
+  static DoorSession blank;
+  KitState& k = Kit();
+  if (k.Kit && k.Kit->Session) return *k.Kit->Session;
+  return blank;
+}
+
+void ResetKit() {
+  KitState& k = Kit();
+  k.Capture.Close();
+  k.Kit.reset();
+  k.Config.Clear();
+  k.Drop.Clear();
+  k.NodeNumber = 0;
+  k.QuickStart = false;
+  k.SavedCursorColumn = 1;
+  k.SavedCursorRow = 1;
+}
+
+void SetCommandLine(int argc, char** argv) {
+  Args().assign(argv, argv + argc);
+}
+
+int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1; }
+
+Text ParamStr(int n) {
+  if (n < 0 || n >= static_cast<int>(Args().size())) return {};
+  return Text(Args()[static_cast<size_t>(n)]);
+}
+
+}  // namespace orv

@@ -1,0 +1,31 @@
+// The local ANSI emulator: draws the caller's byte stream on the local screen.
+#pragma once
+
+#include <cstdint>
+
+#include "util/text.h"
+
+namespace orv {
+
+struct AnsiState {
+  Text AnsiPending;
+  int16_t AnsiSavedRow = -1;
+  int16_t AnsiSavedColumn = -1;
+  uint16_t AnsiForeground = 7;
+  uint16_t AnsiBackground = 0;
+  bool AnsiAttrChanged = false;
+  bool AnsiBold = false;
+  bool AnsiBlink = false;
+  bool AnsiReverse = false;
+};
+
+AnsiState& Ansi();
+void ResetAnsiState();
+void LocalAnsiPut(char c);
+void LocalPutChar(char c);
+void LocalPutText(const Text& text);
+int16_t ReadAnsiParameter();
+void LocalTab();
+void LocalBackspace();
+
+}  // namespace orv

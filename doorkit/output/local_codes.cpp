@@ -1,0 +1,10 @@
+#include "doorkit/output/local_codes.h"
+
+namespace orv {
+
+void LocalWriteCodes(const Text&) {}
+void BlankStatusRows() {}
+void CursorBack(int) {}
+void CursorTo(int, int) {}
+
+}  // namespace orv

@@ -1,0 +1,8 @@
+#include "doorkit/supervision/events.h"
+
+namespace orv {
+
+void LoadNextEvent() {}
+void RunEvent() {}
+
+}  // namespace orv

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace orv {
+
+void LoadNextEvent();
+void RunEvent();
+
+}  // namespace orv

@@ -1,0 +1,8 @@
+#include "doorkit/supervision/log.h"
+
+namespace orv {
+
+void WriteLog(const Text&) {}
+void LockOutCaller() {}
+
+}  // namespace orv

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "util/text.h"
+
+namespace orv {
+
+// One supervision step; true when a local key is waiting (not taken).
+bool CheckSession();
+void CheckTimeLeft();
+// The text-file directory of the caller's language (outside 1..5 counts as 1).
+Text LanguageDirectory();
+
+}  // namespace orv

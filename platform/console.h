@@ -1,0 +1,47 @@
+// The local console: draws the text screen model in the sysop's terminal and
+// reads the sysop's keys as the PC keyboard gives them (an ordinary key as its
+// character; an extended key as 0, then its BIOS scan code).
+//
+// ORVANE_CONSOLE: "tty" (the controlling terminal), "none", or a terminal
+// device path; unset means "tty" when the process has one. Headless otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "util/text.h"
+
+namespace orv {
+
+// Opens the console per the settings and sets the model's rows at start
+// (ORVANE_SCREEN_ROWS, else 50 when the terminal has 50 rows, else 25).
+void ConsoleStart();
+// True when a terminal is drawn.
+bool ConsoleDrawn();
+// Brings the terminal up to date from the model when due (at most every few
+// tens of milliseconds); never waits for the terminal.
+void ConsoleRefresh();
+// Brings the terminal up to date now (the door is about to wait).
+void ConsoleFlush();
+// Key test: true when a local key is waiting; the key is not taken.
+bool ConsoleKeyPressed();
+// Takes the next key byte; waits when none is waiting.
+uint8_t ConsoleReadKey();
+// The descriptor to poll for local keys, -1 when there is none.
+int ConsolePollFd();
+// Reads the terminal's pending bytes into the key queue without waiting.
+void ConsolePump();
+// Restores the terminal (settings, cursor below the final screen) and writes
+// the ORVANE_SCREEN_DUMP file. Safe to call more than once.
+void ConsoleStop();
+// Writes a line to standard error when no console is drawn, so messages meant
+// for the local screen reach the board's logs.
+void ConsoleEcho(const Text& line);
+// Rings the terminal bell (the local tone).
+void ConsoleBell();
+// For tests: keys as the keyboard gives them, queued after the waiting ones.
+void ConsoleInjectKeys(std::string_view pc_keys);
+// Writes the screen dump file of the model now.
+void WriteScreenDump(const char* path);
+
+}  // namespace orv

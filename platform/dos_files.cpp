@@ -1,0 +1,269 @@
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "util/dos_path.h"
+
+namespace orv {
+
+int DosErrorFromErrno(int error_number) {
+  switch (error_number) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return kDosAccessDenied;
+    case ENOSPC:
+    case EFBIG:
+    case EIO:
+      return kDosWriteFailure;
+    case EBADF:
+      return kDosFileNotOpen;
+    default:
+      return kDosAccessDenied;
+  }
+}
+
+const char* DosErrorText(int code) {
+  switch (code) {
+    case kDosFileNotFound:
+      return "file not found";
+    case kDosPathNotFound:
+      return "path not found";
+    case kDosTooManyFiles:
+      return "too many open files";
+    case kDosAccessDenied:
+      return "access denied";
+    case kDosReadPastEnd:
+      return "read past end of file";
+    case kDosWriteFailure:
+      return "write failure";
+    case kDosFileNotOpen:
+      return "file not open";
+    case 203:
+      return "heap overflow";
+    default:
+      return "I/O error";
+  }
+}
+
+namespace {
+
+// Opens a regular file only: a directory of the name is access denied, as
+// DOS answers.
+int OpenPath(const std::string& path, int flags, int* fd) {
+  *fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (*fd < 0) return DosErrorFromErrno(errno);
+  struct stat st {};
+  if (fstat(*fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(*fd);
+    *fd = -1;
+    return kDosAccessDenied;
+  }
+  return kDosOk;
+}
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+int RecordFile::Open(const Text& name, int record_size, bool writable) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  record_size_ = record_size > 0 ? record_size : 1;
+  position_ = 0;
+  int err = OpenPath(path_, writable ? O_RDWR : O_RDONLY, &fd_);
+  return err;
+}
+
+int RecordFile::Create(const Text& name, int record_size) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  record_size_ = record_size > 0 ? record_size : 1;
+  position_ = 0;
+  return OpenPath(path_, O_RDWR | O_CREAT | O_TRUNC, &fd_);
+}
+
+int32_t RecordFile::Size() const {
+  if (fd_ < 0) return 0;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return 0;
+  int64_t records = st.st_size / record_size_;
+  return records > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(records);
+}
+
+int RecordFile::Seek(int32_t index) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  if (index < 0) return kDosReadPastEnd;
+  position_ = index;
+  return kDosOk;
+}
+
+int RecordFile::Read(void* record) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  auto* out = static_cast<char*>(record);
+  size_t done = 0;
+  auto n = static_cast<size_t>(record_size_);
+  off_t offset = static_cast<off_t>(position_ * record_size_);
+  while (done < n) {
+    ssize_t r = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
+    }
+    if (r == 0) return kDosReadPastEnd;
+    done += static_cast<size_t>(r);
+  }
+  ++position_;
+  return kDosOk;
+}
+
+int RecordFile::Write(const void* record) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  off_t offset = static_cast<off_t>(position_ * record_size_);
+  const auto* data = static_cast<const char*>(record);
+  size_t n = static_cast<size_t>(record_size_);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd_, data + done, n - done, offset + static_cast<off_t>(done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return kDosWriteFailure;
+    }
+    done += static_cast<size_t>(w);
+  }
+  ++position_;
+  return kDosOk;
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int TextFile::OpenRead(const Text& name) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  error_ = 0;
+  buffer_pos_ = buffer_len_ = 0;
+  at_end_ = false;
+  return OpenPath(path_, O_RDONLY, &fd_);
+}
+
+int TextFile::Create(const Text& name) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  error_ = 0;
+  return OpenPath(path_, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, &fd_);
+}
+
+int TextFile::Append(const Text& name) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  error_ = 0;
+  return OpenPath(path_, O_WRONLY | O_APPEND, &fd_);
+}
+
+bool TextFile::Fill() {
+  if (at_end_ || fd_ < 0) return false;
+  if (buffer_pos_ < buffer_len_) return true;
+  for (;;) {
+    ssize_t r = ::read(fd_, buffer_, sizeof buffer_);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      error_ = DosErrorFromErrno(errno);
+      if (error_ == kDosAccessDenied) error_ = kDosReadPastEnd;
+      at_end_ = true;
+      return false;
+    }
+    if (r == 0) {
+      at_end_ = true;
+      return false;
+    }
+    buffer_pos_ = 0;
+    buffer_len_ = static_cast<int>(r);
+    return true;
+  }
+}
+
+bool TextFile::PeekChar(char* c) {
+  if (!Fill()) return false;
+  *c = buffer_[buffer_pos_];
+  return true;
+}
+
+bool TextFile::Eof() {
+  char c;
+  return !PeekChar(&c) || c == 0x1A;
+}
+
+bool TextFile::ReadChar(char* c) {
+  if (Eof()) return false;
+  *c = buffer_[buffer_pos_++];
+  return true;
+}
+
+bool TextFile::ReadLine(Text* line) {
+  line->Clear();
+  if (Eof()) return false;
+  char c;
+  while (ReadChar(&c)) {
+    if (c == '\r') {
+      char next;
+      if (PeekChar(&next) && next == '\n') ++buffer_pos_;
+      return true;
+    }
+    if (c == '\n') return true;
+    line->Append(c);
+  }
+  return true;
+}
+
+int TextFile::Write(std::string_view text) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  return WriteAll(fd_, text.data(), text.size()) ? kDosOk : kDosWriteFailure;
+}
+
+int TextFile::WriteLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return Write(line);
+}
+
+int TextFile::Close() {
+  int result = kDosOk;
+  if (fd_ >= 0 && ::close(fd_) != 0) result = kDosWriteFailure;
+  fd_ = -1;
+  at_end_ = false;
+  buffer_pos_ = buffer_len_ = 0;
+  return result;
+}
+
+}  // namespace orv

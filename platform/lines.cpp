@@ -1,0 +1,7 @@
+#include "platform/lines.h"
+
+namespace orv {
+
+void LinesFlushAll() {}
+
+}  // namespace orv

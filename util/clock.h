@@ -1,0 +1,33 @@
+// The one clock of the kit. By default the real local clock; ORVANE_CLOCK
+// ("YYYY-MM-DDTHH:MM:SS" with an optional "*N") starts it at a fixed moment and
+// lets it run N times faster, delays then N times shorter. Tests may also put it
+// in manual mode, where only delays and ClockAdvance move it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace orv {
+
+struct ClockTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+ClockTime ClockNow();
+// Waits `ms` milliseconds of clock time.
+void ClockDelay(int ms);
+// Real milliseconds from an arbitrary start, for timeouts that must not scale.
+int64_t MonotonicMs();
+// How many clock milliseconds pass per real millisecond (1 unless sped up).
+double ClockSpeed();
+
+// Reads a setting in the ORVANE_CLOCK format; false when it does not parse.
+bool ClockConfigure(std::string_view setting);
+// Back to the real clock, or the ORVANE_CLOCK of the environment.
+void ClockReset();
+// Manual mode for tests: time stands still at `start` until advanced.
+void ClockSetManual(const ClockTime& start);
+void ClockAdvance(int64_t ms);
+
+}  // namespace orv
