@@ -1,18 +1,200 @@
 #include "doorkit/console/input.h"
 
+#include "doorkit/comm/com.h"
+#include "doorkit/console/hot_keys.h"
+#include "doorkit/console/local_line_input.h"
+#include "doorkit/console/screen_modes.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/core/shutdown.h"
+#include "doorkit/core/string_base.h"
+#include "doorkit/files/display_file.h"
+#include "doorkit/output/local_codes.h"
+#include "doorkit/output/pipeline.h"
+#include "doorkit/supervision/supervision.h"
+#include "platform/console.h"
+#include "platform/wait_input.h"
+#include "util/clock.h"
+#include "util/strings.h"
+
 namespace orv {
+namespace {
+
+constexpr char kEsc = 27;
+constexpr char kBel = 7;
+constexpr char kBs = 8;
+constexpr char kCr = 13;
+constexpr uint8_t kFromKeyboard = 1;
+constexpr uint8_t kFromCaller = 2;
+constexpr int kIdleMinutes = 5;
+// Longest sleep of one pass: short enough that supervision (events, blanker,
+// carrier) still runs several times a second.
+constexpr int kPassWaitMs = 50;
+constexpr int kLineMost = 255;
+
+constexpr int16_t kPressKeyEntry = 71;
+constexpr int16_t kMoreEntry = 72;
+constexpr int16_t kViewFileEntry = 73;
+constexpr int16_t kViewFileDoneEntry = 74;
+constexpr uint8_t kPromptWidth = 78;
+
+// A caller's ESC "[" letter: the arrow keys of an ANSI terminal.
+void ReadCallerEscape() {
+  if (WaitKey() != '[') return;
+  switch (WaitKey()) {
+    case 'A':
+      Arrows().KeyUp = true;
+      break;
+    case 'B':
+      Arrows().KeyDown = true;
+      break;
+    case 'C':
+      Arrows().KeyRight = true;
+      break;
+    case 'D':
+      Arrows().KeyLeft = true;
+      break;
+    default:
+      break;
+  }
+}
+
+uint8_t ReadScanCode() { return ConsoleReadKey(); }
+
+}  // namespace
 
 ArrowFlags& Arrows() {
   static ArrowFlags flags;
   return flags;
 }
-char WaitKey() { return 13; }
-char GetKey() { return 13; }
-char GetChatKey() { return 13; }
-Text ReadLine(int16_t) { return {}; }
-void EraseLeft(uint8_t) {}
-void PressKeyPrompt() {}
-void MorePrompt() {}
-void ViewLocalFile() {}
+
+char WaitKey() {
+  int idle = 0;
+  int remembered_minute = 0;
+  for (;;) {
+    const int minute = ClockNow().minute;
+    if (minute != remembered_minute) {
+      ++idle;
+      remembered_minute = minute;
+      if (idle > kIdleMinutes) DoorShutdown(0, "User timeout", true);
+    }
+    CheckTimeLeft();
+    if (ComCharReady() && ComCarrier()) {
+      const char key = ComReadChar();
+      Session().LastKeySource = kFromCaller;
+      return key;
+    }
+    if (CheckSession()) {
+      const char key = static_cast<char>(ConsoleReadKey());
+      Session().LastKeySource = kFromKeyboard;
+      return key;
+    }
+    // Nothing yet: let the sysop see the screen, then sleep until either side
+    // has input or the pass is due again.
+    ConsoleFlush();
+    WaitForInput(ComPollFd(), ConsolePollFd(), kPassWaitMs);
+  }
+}
+
+char GetKey() {
+  Session().LineCount = 1;
+  char key = 0;
+  bool finished = false;
+  while (!finished) {
+    Arrows() = ArrowFlags{};
+    key = WaitKey();
+    finished = true;
+    if (Session().LastKeySource == kFromCaller && key == kEsc) {
+      ReadCallerEscape();
+      key = 0;
+    } else if (Session().LastKeySource == kFromKeyboard && key == 0) {
+      const HotKeyResult result = GetKeyHotKey(ReadScanCode());
+      UpdateStatusLine();
+      finished = result != HotKeyResult::kKeepWaiting;
+      key = result == HotKeyResult::kAnswerCr ? kCr : 0;
+    }
+    if (key == kEsc || key == kBel) key = 0;
+  }
+  return key;
+}
+
+char GetChatKey() {
+  Session().LineCount = 1;
+  char key = WaitKey();
+  if (Session().LastKeySource == kFromKeyboard && key == 0) {
+    const HotKeyResult result = ChatHotKey(ReadScanCode());
+    UpdateStatusLine();
+    key = result == HotKeyResult::kAnswerEsc ? kEsc : 0;
+  }
+  return key;
+}
+
+Text ReadLine(int16_t max_length) {
+  // A text holds at most 255 characters: beyond that nothing is echoed that
+  // the answer would not hold.
+  const int most = max_length > kLineMost ? kLineMost : max_length;
+  Text text;
+  int position = 1;
+  char key = 0;
+  while (key != kCr) {
+    key = GetKey();
+    if (key == 0 || key == kCr) continue;
+    if (key == kBs) {
+      --position;
+      if (position < 1) {
+        position = 1;
+        continue;
+      }
+      DoorWriteRaw("\b");
+      DoorWriteRaw(" ");
+      DoorWriteRaw("\b");
+      text.DropLast(1);
+      continue;
+    }
+    if (position > most) {
+      position = most + 1;
+      continue;
+    }
+    text += key;
+    DoorWriteRaw(Text(1, key));
+    ++position;
+  }
+  return text;
+}
+
+void EraseLeft(uint8_t n) {
+  CursorBack(n);
+  DoorWriteRaw(Text(n, ' '));
+  CursorBack(n);
+}
+
+void PressKeyPrompt() {
+  DoorWrite(StringBaseEntry(kPressKeyEntry) + " ");
+  GetKey();
+  EraseLeft(kPromptWidth);
+}
+
+void MorePrompt() {
+  DoorWrite(StringBaseEntry(kMoreEntry) + " ");
+  const Text answer = UpperCase(ReadLine(2));
+  EraseLeft(kPromptWidth);
+  if (answer == "NS") {
+    Session().PagePause = false;
+  } else if (answer == "N") {
+    Session().StopDisplay = true;
+  }
+}
+
+void ViewLocalFile() {
+  DoorWriteLn(StringBaseEntry(kViewFileEntry));
+  SaveScreen();
+  LocalWriteCodes("@X07Enter local filename to view:");
+  const Text name = LocalReadLine(kLineMost);
+  RestoreScreen();
+  DoorWriteLn(StringBaseEntry(kViewFileDoneEntry));
+  Session().PagePause = true;
+  DisplayFile(name);
+  PressKeyPrompt();
+}
 
 }  // namespace orv

@@ -1,8 +1,154 @@
 #include "doorkit/files/display_file.h"
 
-namespace orv {
+#include "doorkit/core/kit.h"
+#include "doorkit/output/pipeline.h"
+#include "platform/dos_files.h"
+#include "platform/process.h"
+#include "util/file_exists.h"
+#include "util/strings.h"
 
-bool DisplayFile(const Text&) { return false; }
-bool DisplayFileRaw(const Text&) { return false; }
+namespace orv {
+namespace {
+
+constexpr char kEsc = 0x1B;
+constexpr const char* kVariants[] = {".ORV", ".ANS", ".ASC"};
+
+bool AnyVariantExists(const Text& base) {
+  for (const char* ext : kVariants) {
+    if (FileExists(base + ext)) return true;
+  }
+  return false;
+}
+
+bool EndsInAll(const Text& name) {
+  return name.Length() >= 3 && UpperCase(name.Sub(name.Length() - 3, 3)) == "ALL";
+}
+
+// The name with "ALL" replaced by the caller's conference-access name.
+Text ConferenceSpecificName(const Text& name) {
+  return name.Sub(0, name.Length() - 3) + Drop().ConferenceAccess();
+}
+
+// DOS name splitting: the extension starts at the last dot of the last path
+// component (dot included); a dot inside a directory name does not count.
+Text ExtensionOf(const Text& name) {
+  int dot = -1;
+  for (int i = name.Length() - 1; i >= 0; --i) {
+    const char c = name[i];
+    if (c == '\\' || c == '/' || c == ':') break;
+    if (c == '.') {
+      dot = i;
+      break;
+    }
+  }
+  return dot < 0 ? Text() : name.Sub(dot);
+}
+
+// Without an extension: the colour-code variant when there is one, else the
+// caller's graphics variant.
+Text WithVariant(const Text& name) {
+  if (!ExtensionOf(name).Empty()) return name;
+  if (FileExists(name + ".ORV")) return name + ".ORV";
+  return name + "." + Drop().GraphicsMode();
+}
+
+// Opens the file; a name that opens but cannot be read at all (a directory)
+// counts as one that cannot be opened, as it does on DOS.
+bool OpenDisplayFile(TextFile& file, const Text& name) {
+  if (file.OpenRead(name) != kDosOk) return false;
+  char c;
+  if (!file.PeekChar(&c) && file.Error() != kDosOk) {
+    file.Close();
+    return false;
+  }
+  return true;
+}
+
+bool KeepShowing(TextFile& file) {
+  return !file.Eof() && !Session().FileDisplayOff;
+}
+
+[[noreturn]] void ReadFailed(TextFile& file) {
+  RunError(file.Error(), Text(file.Path()));
+}
+
+// One line in chunks of at most 255 characters, a new chunk before each ESC.
+void ShowLine(TextFile& file) {
+  Text chunk;
+  char c;
+  do {
+    if (!file.ReadChar(&c)) {
+      if (file.Error() != kDosOk) ReadFailed(file);
+      break;
+    }
+    if (c == '\r' || c == '\n') continue;  // the previous line's end
+    if (c == kEsc && !chunk.Empty()) {
+      DoorWrite(chunk);
+      chunk.Clear();
+    }
+    chunk += c;
+    if (chunk.Length() == Text::kMax) {
+      DoorWrite(chunk);
+      chunk.Clear();
+    }
+  } while (!file.Eof() && !(file.PeekChar(&c) && c == '\r'));
+  if (file.Error() != kDosOk) ReadFailed(file);
+  if (!chunk.Empty()) DoorWrite(chunk);
+}
+
+}  // namespace
+
+bool DisplayFile(const Text& name) {
+  Text chosen = name;
+  if (EndsInAll(name)) {
+    const Text specific = ConferenceSpecificName(name);
+    if (AnyVariantExists(specific)) chosen = specific;
+  }
+  chosen = WithVariant(chosen);
+
+  DoorSession& session = Session();
+  TextFile file;
+  const bool opened = OpenDisplayFile(file, chosen);
+  if (opened) {
+    while (KeepShowing(file)) {
+      ShowLine(file);
+      if (!file.Eof()) DoorWriteLn(Text());
+      if (session.StopDisplay) {
+        session.StopDisplay = false;
+        break;
+      }
+    }
+    file.Close();
+  }
+  // A non-stop answer at the page prompt lasts for one file only.
+  if (!session.PagePause) session.LineCount = 1;
+  session.PagePause = true;
+  return opened;
+}
+
+bool DisplayFileRaw(const Text& name) {
+  Text chosen = name;
+  if (EndsInAll(name) && !AnyVariantExists(name)) chosen = ConferenceSpecificName(name);
+  chosen = WithVariant(chosen);
+
+  DoorSession& session = Session();
+  TextFile file;
+  const bool opened = OpenDisplayFile(file, chosen);
+  if (opened) {
+    Text line;
+    while (KeepShowing(file)) {
+      if (!file.ReadLine(&line)) break;
+      DoorWriteLnRaw(line);
+      if (session.StopDisplay) {
+        session.StopDisplay = false;
+        break;
+      }
+    }
+    if (file.Error() != kDosOk) ReadFailed(file);
+    file.Close();
+  }
+  session.PagePause = true;
+  return opened;
+}
 
 }  // namespace orv

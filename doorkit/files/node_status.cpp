@@ -1,7 +1,35 @@
 #include "doorkit/files/node_status.h"
 
+#include "doorkit/core/kit.h"
+#include "platform/dos_files.h"
+#include "util/numbers.h"
+#include "util/strings.h"
+
 namespace orv {
 
-void WriteNodeStatus(uint8_t, const Text&) {}
+void WriteNodeStatus(uint8_t status, const Text& activity) {
+  const DropFileRecord& drop = Drop();
+  NodeStatusRecord record;
+  record.Clear();
+  record.SetUserName(drop.UserName());
+  record.SetUserLocation(drop.UserLocation());
+  record.SetNodeRecordValueB(drop.NodeRecordValueB());
+  record.SetBaudRate(Config().BaudRate());
+  record.SetWho1Flag(*drop.At(DropFileRecord::kWho1Flag.offset));
+  record.SetStatus(status);
+  record.SetActivity(activity);  // the field holds 20 characters
+  record.SetSecondsLeft(drop.SecondsLeft());
+  record.SetNodeRecordValueA(drop.NodeRecordValueA());
+  record.SetConferenceNumber(drop.ConferenceNumber());
+  record.SetNodeRecordByte(drop.NodeRecordByte());
+
+  const Text name = StripTrailingBackslash(Config().HomePath()) + "\\NODE." +
+                    IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
+  RecordFile file;
+  // The node file is advisory: a failed write leaves the session running.
+  if (file.Create(name, NodeStatusRecord::kSize) != kDosOk) return;
+  file.Write(record.Data());
+  file.Close();
+}
 
 }  // namespace orv

@@ -1,17 +1,137 @@
+// The emulator's parser: collects escape sequences one character at a time and
+// hands complete ones to the handlers of their final letters.
 #include "doorkit/output/ansi_emulator.h"
 
+#include "doorkit/output/ansi_sequences.h"
+
 namespace orv {
+namespace {
+
+constexpr char kEsc = 27;
+// Longer sequences are no ANSI we know; drawing them bounds what is collected.
+constexpr int kMaxPending = 50;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsFinalLetter(char c) {
+  switch (c) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'J':
+    case 'K':
+    case 'f':
+    case 'm':
+    case 's':
+    case 'u':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Draws what was collected plus the character that broke it, and starts over.
+void AbandonWith(char c) {
+  AnsiState& a = Ansi();
+  Text drawn = a.AnsiPending;
+  a.AnsiPending.Clear();
+  LocalPutText(drawn);
+  LocalPutChar(c);
+}
+
+}  // namespace
 
 AnsiState& Ansi() {
   static AnsiState state;
   return state;
 }
+
 void ResetAnsiState() { Ansi() = AnsiState{}; }
-void LocalAnsiPut(char) {}
-void LocalPutChar(char) {}
-void LocalPutText(const Text&) {}
-int16_t ReadAnsiParameter() { return -1; }
-void LocalTab() {}
-void LocalBackspace() {}
+
+void LocalAnsiPut(char c) {
+  AnsiState& a = Ansi();
+  Text& pending = a.AnsiPending;
+  if (c != kEsc && pending.Empty()) {
+    LocalPutChar(c);
+    return;
+  }
+  if (c == kEsc) {
+    // A second ESC closes the open sequence as text rather than opening another.
+    if (pending.Empty()) {
+      pending += kEsc;
+    } else {
+      AbandonWith(c);
+    }
+    return;
+  }
+  if (pending.Length() == 1) {
+    if (c == '[') {
+      pending += '[';
+    } else {
+      AbandonWith(c);
+    }
+    return;
+  }
+  if (c == '[') {
+    AbandonWith(c);
+    return;
+  }
+  if (IsFinalLetter(c)) {
+    AnsiCarryOut(c);
+    pending.Clear();
+    return;
+  }
+  if (!IsDigit(c) && c != ';') {
+    AbandonWith(c);
+    return;
+  }
+  pending += c;
+  if (pending.Length() > kMaxPending) {
+    Text drawn = pending;
+    pending.Clear();
+    LocalPutText(drawn);
+  }
+}
+
+int16_t ReadAnsiParameter() { return ReadAnsiParameter('\0'); }
+
+int16_t ReadAnsiParameter(char finalLetter) {
+  Text& pending = Ansi().AnsiPending;
+  // Parameters follow ESC "[".
+  constexpr int kFirst = 2;
+  bool anyDigit = false;
+  for (int i = kFirst; i < pending.Length(); ++i) {
+    if (IsDigit(pending[i])) {
+      anyDigit = true;
+      break;
+    }
+  }
+  if (!anyDigit) return -1;
+  if (pending[kFirst] == ';') {
+    pending = pending.Sub(0, kFirst) + pending.Sub(kFirst + 1);
+    return 0;
+  }
+  int count = 0;
+  int value = 0;
+  while (count < 3 && IsDigit(pending[kFirst + count])) {
+    value = value * 10 + (pending[kFirst + count] - '0');
+    ++count;
+  }
+  if (count == 0) return -1;  // nothing readable here; never loop on it
+  if (count == 3) {
+    // Three digits are more than any sequence we serve: show it as text.
+    Text drawn = pending;
+    pending.Clear();
+    LocalPutText(drawn);
+    if (finalLetter != '\0') LocalPutChar(finalLetter);
+    return -1;
+  }
+  int removed = count;
+  if (pending[kFirst + removed] == ';') ++removed;
+  pending = pending.Sub(0, kFirst) + pending.Sub(kFirst + removed);
+  return static_cast<int16_t>(value);
+}
 
 }  // namespace orv

@@ -25,6 +25,9 @@ void LocalAnsiPut(char c);
 void LocalPutChar(char c);
 void LocalPutText(const Text& text);
 int16_t ReadAnsiParameter();
+// The same while the sequence of `finalLetter` is carried out: a parameter of
+// three digits abandons the sequence, which is then drawn with that letter.
+int16_t ReadAnsiParameter(char finalLetter);
 void LocalTab();
 void LocalBackspace();
 

@@ -1,11 +1,228 @@
 #include "doorkit/output/expand_codes.h"
 
-namespace orv {
+#include <string_view>
 
-void ExpandCodes(const Text& text, Pieces* pieces, bool) {
-  *pieces = Pieces{};
-  (*pieces)[0] = text;
+#include "doorkit/console/input.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/output/mci_codes.h"
+#include "util/numbers.h"
+#include "util/strings.h"
+
+namespace orv {
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr char kPromptKey = '\x01';  // Ctrl-A: the press-a-key prompt
+// A width suffix's width is held to what one text can show.
+constexpr int kMaxFieldWidth = 255;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Positions count from 1; beyond the text the character is 0.
+char At(const Text& text, int position) { return text[position - 1]; }
+
+bool IsSuffixStart(const Text& text, int position) {
+  if (At(text, position) != ':') return false;
+  const char letter = Upper(At(text, position + 1));
+  return letter == 'A' || letter == 'B';
 }
-bool CallerHasAnsi() { return false; }
+
+// Every item goes whole into one piece; a piece is closed before the item
+// that would bring it to its limit, and is never reopened.
+void AddItem(ExpansionState& s, Pieces& pieces, const Text& item, bool colour) {
+  const int limit = colour ? 254 : 255;
+  if (s.CurrentPiece == 0 && pieces[0].Length() + item.Length() >= limit) s.CurrentPiece = 1;
+  if (s.CurrentPiece == 1 && pieces[1].Length() + item.Length() >= limit) s.CurrentPiece = 2;
+  pieces[s.CurrentPiece].Append(item);  // the third piece cuts what is too long
+}
+
+void AddChar(ExpansionState& s, Pieces& pieces, char c) {
+  Text item;
+  item += c;
+  AddItem(s, pieces, item, false);
+}
+
+const char* const kBackground[8] = {";40", ";44", ";42", ";46", ";41", ";45", ";43", ";47"};
+const char* const kForeground[8] = {"0;30", "0;34", "0;32", "0;36", "0;31", "0;35", "0;33", "0;37"};
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Text BackgroundPart(char digit) {
+  const int v = HexValue(Upper(digit));
+  if (v < 0) return ";47";
+  Text part(kBackground[v & 7]);
+  if (v >= 8) part += ";5";
+  return part;
+}
+
+Text ForegroundPart(char digit) {
+  const int v = HexValue(digit);  // lower-case digits are not valid here
+  if (v < 0) return "[1;30";
+  Text part("[");
+  if (v >= 8) {
+    part += "1";
+    part += Text(kForeground[v & 7]).Sub(1);
+  } else {
+    part += kForeground[v];
+  }
+  return part;
+}
+
+void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
+  s.ColourSequence.Clear();
+  // A code cut short by the end of the text names no colour and is dropped.
+  const bool complete = s.ScanPosition + 3 <= text.Length();
+  if (CallerHasAnsi() && complete) {
+    s.ColourSequence += kEsc;
+    s.ColourSequence += ForegroundPart(At(text, s.ScanPosition + 3));
+    s.ColourSequence += BackgroundPart(At(text, s.ScanPosition + 2));
+    s.ColourSequence += "m";
+  }
+  s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 4);
+  AddItem(s, pieces, s.ColourSequence, true);
+}
+
+void ClearScreenCode(ExpansionState& s, Pieces& pieces) {
+  Text item;
+  if (CallerHasAnsi()) {
+    item += kEsc;
+    item += "[2J";
+  } else {
+    item += '\f';
+  }
+  AddItem(s, pieces, item, false);
+  Session().LineCount = 1;
+  s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 5);
+}
+
+void ClosingRule(ExpansionState& s, const Text& text, Pieces& pieces) {
+  if (!(s.CodeText == "@")) s.LastCodeText = s.CodeText;
+  if (s.LastLength == 0 || At(text, s.ScanPosition) == '@') ++s.ScanPosition;
+  AddItem(s, pieces, s.CodeText, false);
+}
+
+void NamedCode(ExpansionState& s, const Text& text, Pieces& pieces, bool perform_actions) {
+  s.CodeText.Clear();
+  s.AfterCode = true;
+  const uint16_t code_start = s.ScanPosition;
+  ++s.ScanPosition;
+  CodeContext context{s, text, perform_actions, code_start};
+  if (!MatchNamedCode(context)) {
+    s.CodeText = "@";
+    --s.ScanPosition;
+  }
+  ClosingRule(s, text, pieces);
+}
+
+// Reads a width the way numbers are read elsewhere, but an empty or
+// malformed width is an error rather than 0.
+bool ReadFieldWidth(const Text& digits, int16_t* width) {
+  int32_t value = 0;
+  if (!TryTextToLong(digits, &value)) return false;
+  int v = static_cast<int16_t>(static_cast<uint32_t>(value) & 0xFFFFu);
+  if (v < 0) v = 0;
+  if (v > kMaxFieldWidth) v = kMaxFieldWidth;
+  *width = static_cast<int16_t>(v);
+  return true;
+}
+
+void WidthSuffix(ExpansionState& s, const Text& text, Pieces& pieces) {
+  if (!s.AfterCode) {
+    s.CodeText = ":";
+    s.LastLength = 0;
+    ClosingRule(s, text, pieces);
+    return;
+  }
+  s.AfterCode = false;
+  ++s.ScanPosition;  // onto the letter
+  const char letter = At(text, s.ScanPosition);
+  const bool right = Upper(letter) == 'B';
+  s.WidthDigits.Clear();
+  int position = s.ScanPosition + 1;
+  while (s.WidthDigits.Length() < 5 && position <= text.Length() && At(text, position) != '@') {
+    s.WidthDigits += At(text, position);
+    ++position;
+  }
+
+  if (position > text.Length() || At(text, position) != '@') {
+    // No closing "@": the suffix is plain text.
+    s.CodeText = right ? Text(":B") : Text(":") + letter;
+    s.CodeText += s.WidthDigits;
+    s.LastCodeText = s.CodeText;
+    AddItem(s, pieces, s.CodeText, false);
+    s.ScanPosition = static_cast<uint16_t>(position);
+    return;
+  }
+
+  if (!ReadFieldWidth(s.WidthDigits, &s.FieldWidth)) {
+    s.CodeText = right ? ":B" : ":A";
+    s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 2);
+    ClosingRule(s, text, pieces);
+    return;
+  }
+
+  Text& piece = pieces[s.CurrentPiece];
+  if (right) {
+    s.CodeText = s.LastCodeText;
+    piece.DropLast(s.LastLength);
+    s.CodeText.Truncate(s.FieldWidth);
+    if (s.LastLength < s.FieldWidth) {
+      s.CodeText = Text(s.FieldWidth - s.LastLength, ' ') + s.CodeText;
+    }
+  } else {
+    if (s.LastCodeText.Length() > s.FieldWidth) {
+      piece.DropLast(s.LastCodeText.Length() - s.FieldWidth);
+    }
+    s.CodeText.Clear();
+    if (s.LastLength < s.FieldWidth) s.CodeText = Text(s.FieldWidth - s.LastLength, ' ');
+  }
+  s.LastLength = 0;
+  s.ScanPosition = static_cast<uint16_t>(position);
+  ClosingRule(s, text, pieces);
+}
+
+}  // namespace
+
+bool CallerHasAnsi() { return UpperCase(Drop().GraphicsMode()) == "ANS"; }
+
+void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
+  Pieces& out = *pieces;
+  out = Pieces{};
+  ExpansionState s;
+  s.ScanPosition = 1;
+  s.LastLength = 1;
+  s.CurrentPiece = 0;
+  s.AfterCode = false;
+
+  while (s.ScanPosition <= text.Length()) {
+    const char c = At(text, s.ScanPosition);
+    if (c != '@' && !IsSuffixStart(text, s.ScanPosition)) {
+      s.AfterCode = false;
+      if (c == kPromptKey) {
+        if (perform_actions) PressKeyPrompt();
+      } else {
+        s.LastLength = 0;
+        AddChar(s, out, c);
+      }
+      ++s.ScanPosition;
+      continue;
+    }
+    const int p = s.ScanPosition;
+    if (Upper(At(text, p + 1)) == 'C' && Upper(At(text, p + 2)) == 'L' &&
+        Upper(At(text, p + 3)) == 'S' && At(text, p + 4) == '@') {
+      ClearScreenCode(s, out);
+    } else if (Upper(At(text, p + 1)) == 'X' && p < text.Length()) {
+      ColourCode(s, text, out);
+    } else if (c == '@') {
+      NamedCode(s, text, out, perform_actions);
+    } else {
+      WidthSuffix(s, text, out);
+    }
+  }
+}
 
 }  // namespace orv

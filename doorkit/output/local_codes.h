@@ -12,5 +12,8 @@ void BlankStatusRows();
 void CursorBack(int n);
 // ESC "[" row ";" column "H" through DoorWrite.
 void CursorTo(int column, int row);
+// The sequences the two above write.
+Text CursorBackSequence(int n);
+Text CursorToSequence(int column, int row);
 
 }  // namespace orv

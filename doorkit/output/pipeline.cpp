@@ -1,11 +1,111 @@
 #include "doorkit/output/pipeline.h"
 
-namespace orv {
+#include <string>
 
-void DoorWrite(const Text&) {}
-void DoorWriteLn(const Text&) {}
-void DoorWriteRaw(const Text&) {}
-void DoorWriteLnRaw(const Text&) {}
-Text StripColourCodes(const Text& text) { return text; }
+#include "doorkit/comm/com.h"
+#include "doorkit/console/input.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/output/ansi_emulator.h"
+#include "doorkit/output/expand_codes.h"
+#include "platform/dos_files.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+
+namespace orv {
+namespace {
+
+constexpr int kCaptureLimit = 79;
+
+void CaptureWrite(const std::string& bytes) {
+  TextFile& capture = Kit().Capture;
+  const int err = capture.Write(bytes);
+  if (err != kDosOk) RunError(err, Text(capture.Path()));
+}
+
+// The capture copy: colour codes stripped, the rest expanded without actions.
+std::string CaptureCopy(const Text& text) {
+  Pieces copy;
+  ExpandCodes(StripColourCodes(text), &copy, false);
+  std::string bytes;
+  for (const Text& piece : copy) bytes += piece.View();
+  return bytes;
+}
+
+// Expands with actions and draws the result; actions happen before any of
+// it is shown.
+Pieces ExpandAndShow(const Text& text) {
+  Pieces pieces;
+  ExpandCodes(text, &pieces, true);
+  for (const Text& piece : pieces) {
+    for (char c : piece.View()) LocalAnsiPut(c);
+  }
+  return pieces;
+}
+
+void SendPieces(const Pieces& pieces) {
+  for (const Text& piece : pieces) {
+    if (!piece.Empty()) ComSend(piece);
+  }
+}
+
+void ScreenNewLine() {
+  Screen().CarriageReturn();
+  Screen().LineFeed();
+}
+
+}  // namespace
+
+Text StripColourCodes(const Text& text) {
+  Text result;
+  int i = 0;
+  while (i < text.Length() && result.Length() < kCaptureLimit) {
+    const bool colour = text[i] == '@' && i + 1 < text.Length() &&
+                        (text[i + 1] == 'X' || text[i + 1] == 'x');
+    if (colour) {
+      i += 4;  // whatever the digits are; the loop never reads past the end
+    } else {
+      result += text[i];
+      ++i;
+    }
+  }
+  return result;
+}
+
+void DoorWrite(const Text& text) {
+  const Pieces pieces = ExpandAndShow(text);
+  if (Drop().CaptureOn()) CaptureWrite(CaptureCopy(text));
+  if (!Drop().LocalSession()) SendPieces(pieces);
+}
+
+void DoorWriteLn(const Text& text) {
+  const Pieces pieces = ExpandAndShow(text);
+  LocalAnsiPut('\r');
+  ScreenNewLine();
+  if (Drop().CaptureOn()) CaptureWrite(CaptureCopy(text) + "\r\n");
+  if (!Drop().LocalSession()) {
+    SendPieces(pieces);
+    ComSendLn(Text());
+  }
+  DoorSession& session = Session();
+  ++session.LineCount;
+  if (session.LineCount >= Drop().PageLength() && session.PagePause) {
+    session.LineCount = 1;
+    MorePrompt();
+  }
+}
+
+void DoorWriteRaw(const Text& text) {
+  if (Drop().CaptureOn()) CaptureWrite(text.Str());
+  for (char c : text.View()) Screen().Write(c);
+  if (!Drop().LocalSession()) ComSend(text);
+}
+
+void DoorWriteLnRaw(const Text& text) {
+  if (Drop().CaptureOn()) CaptureWrite(text.Str() + "\r\n");
+  for (char c : text.View()) Screen().Write(c);
+  ScreenNewLine();
+  ++Session().LineCount;
+  if (!Drop().LocalSession()) ComSendLn(text);
+}
 
 }  // namespace orv

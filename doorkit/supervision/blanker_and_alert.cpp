@@ -1,0 +1,85 @@
+#include <cstdint>
+
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/supervision/hardware.h"
+#include "doorkit/supervision/supervision_steps.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "util/clock.h"
+#include "util/time_text.h"
+
+namespace orv {
+namespace {
+
+constexpr uint8_t kIncomingCallPage = 16;
+constexpr int kAlertPasses = 10;
+constexpr int kAlertToneHz = 100;
+// The supervision loop runs the alert over and over while the line rings; the
+// terminal bell would ring thousands of times a second without a limit.
+constexpr int64_t kBellIntervalMs = 1000;
+
+void RingBellNowAndThen() {
+  static int64_t last_bell = INT64_MIN;
+  const int64_t now = MonotonicMs();
+  if (last_bell != INT64_MIN && now - last_bell < kBellIntervalMs) return;
+  last_bell = now;
+  ConsoleBell();
+}
+
+void SetLockLights(int pass) {
+  switch (pass % 3) {
+    case 0:
+      SetNumLockState(true);
+      SetScrollLockState(false);
+      break;
+    case 1:
+      SetCapsLockState(true);
+      SetNumLockState(false);
+      break;
+    default:
+      SetScrollLockState(true);
+      SetCapsLockState(false);
+      break;
+  }
+}
+
+}  // namespace
+
+void CheckScreenBlanker() {
+  const SystemConfigRecord& cfg = Config();
+  if (!cfg.BlankerOn()) return;
+  DoorSession& session = Session();
+  const int32_t idle = SecondsBetween(session.LastLocalKey, TimeText());
+  if (static_cast<int32_t>(cfg.BlankerDelay()) < idle) {
+    session.ScreenBlanked = true;
+    ScreenOff();
+  }
+}
+
+void IncomingCallAlert() {
+  const SystemConfigRecord& cfg = Config();
+  Session().StatusLineMode = kIncomingCallPage;
+  UpdateStatusLine();
+
+  if (cfg.AlertFlash()) {
+    for (int pass = 1; pass <= kAlertPasses; ++pass) {
+      SetBorderColor(pass % 2 == 0 ? 255 : 0);
+      if (cfg.AlertSound()) {
+        Screen().Sound(kAlertToneHz);
+        RingBellNowAndThen();
+      }
+      SetLockLights(pass);
+      const bool last = ConsoleKeyPressed();
+      Screen().Sound(0);
+      if (last) break;
+    }
+  }
+
+  SetBorderColor(0);
+  SetCapsLockState(false);
+  SetScrollLockState(false);
+  SetNumLockState(false);
+}
+
+}  // namespace orv

@@ -1,0 +1,42 @@
+#include "doorkit/comm/com.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/core/shutdown.h"
+#include "doorkit/files/display_file.h"
+#include "doorkit/supervision/events.h"
+#include "doorkit/supervision/supervision.h"
+#include "doorkit/supervision/supervision_steps.h"
+#include "util/clock.h"
+#include "util/time_text.h"
+
+namespace orv {
+
+void CheckCarrier() {
+  // No port, or the sysop at the keyboard: there is no carrier to lose.
+  if (Config().BaudRate() == 0 || Drop().LocalSession()) return;
+  if (!Session().CarrierWatch || ComCarrier()) return;
+  Drop().SetCarrierLost(true);
+  DoorShutdown(0, "Lost carrier", true);
+}
+
+void CheckEventMinute() {
+  // One reading of the clock, so the minute and its HH:MM always agree.
+  const ClockTime now = ClockNow();
+  DoorSession& session = Session();
+  if (now.minute == session.LastMinute) return;
+
+  const Text minute_text = ShortTimeText(now);
+  if (session.NextEvent.time == minute_text &&
+      !(session.LastEvent.time == session.NextEvent.time)) {
+    RunEvent();
+    LoadNextEvent();
+    UpdateStatusLine();
+    if (Session().ForcedLogoff) {
+      DisplayFile(LanguageDirectory() + "\\LOGOFF");
+      DoorShutdown(0, "Forced logoff", true);
+    }
+  }
+  Session().LastMinute = static_cast<int16_t>(now.minute);
+}
+
+}  // namespace orv

@@ -1,0 +1,41 @@
+// The listing's header and call rows as texts, column by column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "lastcall/caller_records.h"
+#include "lastcall/list_config.h"
+#include "util/text.h"
+
+namespace orv {
+
+// The title's words: 79 characters ending in "Version 1 ".
+Text ListTitleText();
+// The four header lines, each written with a line end.
+std::array<Text, 4> HeaderLines(const ListColors& colors);
+
+// "Locl" for a rate below 1000 or no number, else thousands "." hundreds.
+Text RateText(const Text& baud);
+// The node in one column: node 12 shows its first digit.
+Text NodeColumn(uint8_t node);
+Text MarkerText(int32_t star_value, const ListColors& colors);
+// The six action letters, W R C/c U/u D/d H/L, "-" for each one not set.
+std::array<Text, 6> ActionLetters(const LastCallerRecord& call);
+// The call's length: OnlineSeconds, or worked out from the two time texts
+// (across midnight) when that is negative.
+int32_t CallSeconds(const LastCallerRecord& call);
+// H:MM of a length in seconds.
+Text DurationText(int32_t seconds);
+// Kilobytes in 4 columns, or megabytes in 2 and "mb" from 10,000,000 bytes.
+Text ByteColumn(int32_t bytes);
+
+// One row as the texts written without a line end, in order; the row is
+// finished with a line end of "@X07".
+constexpr int kRowPieces = 12;
+std::array<Text, kRowPieces> RowPieces(const LastCallerRecord& call, const ListColors& colors);
+inline const char* RowEnd() {
+  return "@X07";
+}
+
+}  // namespace orv

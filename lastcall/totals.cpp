@@ -1,0 +1,57 @@
+#include "lastcall/totals.h"
+
+#include "platform/dos_files.h"
+#include "platform/process.h"
+#include "util/numbers.h"
+
+namespace orv {
+namespace {
+
+// Sums in unsigned arithmetic, so an overflow wraps instead of being undefined.
+int16_t Add16(int16_t a, int16_t b) {
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b)));
+}
+int32_t Add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+void AddNodeStats(const NodeStatsRecord& stats, ListTotals* t) {
+  t->Calls = Add16(t->Calls, stats.Calls());
+  t->CallsYesterday = Add16(t->CallsYesterday, stats.CallsYesterday());
+  t->Uploads = Add16(t->Uploads, stats.Uploads());
+  t->Downloads = Add16(t->Downloads, stats.Downloads());
+  t->RecordCalls = Add16(t->RecordCalls, stats.RecordCalls());
+  t->RecordUploads = Add16(t->RecordUploads, stats.RecordUploads());
+  t->RecordDownloads = Add16(t->RecordDownloads, stats.RecordDownloads());
+  t->UploadBytes = Add32(t->UploadBytes, stats.UploadBytes());
+  t->DownloadBytes = Add32(t->DownloadBytes, stats.DownloadBytes());
+  t->OnlineSeconds = Add32(t->OnlineSeconds, stats.OnlineSeconds());
+  t->RecordUploadBytes = Add32(t->RecordUploadBytes, stats.RecordUploadBytes());
+  t->RecordDownloadBytes = Add32(t->RecordDownloadBytes, stats.RecordDownloadBytes());
+  t->RecordOnlineSeconds = Add32(t->RecordOnlineSeconds, stats.RecordOnlineSeconds());
+}
+
+Text NodeStatsFileName(const Text& home, int node) {
+  return home + "\\BBS" + LongToText(node, 0) + ".DAT";
+}
+
+ListTotals ReadTotals(const Text& home, int first, int last) {
+  ListTotals totals;
+  for (int n = first; n <= last; ++n) {
+    const Text name = NodeStatsFileName(home, n);
+    RecordFile file;
+    if (file.Open(name, NodeStatsRecord::kSize) != kDosOk) continue;
+    if (file.Size() < 1) continue;
+    NodeStatsRecord stats;
+    int err = file.Seek(0);
+    if (err == kDosOk) err = file.Read(stats.Data());
+    if (err != kDosOk) RunError(err, name);
+    AddNodeStats(stats, &totals);
+  }
+  return totals;
+}
+
+}  // namespace orv

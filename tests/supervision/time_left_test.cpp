@@ -1,0 +1,79 @@
+#include "doorkit/core/kit.h"
+#include "doorkit/supervision/supervision.h"
+#include "tests/supervision/kit_fixture.h"
+
+namespace orv::test {
+namespace {
+
+class TimeLeftTest : public KitFixture {
+ protected:
+  void SetUp() override {
+    KitFixture::SetUp();
+    Kit().Kit->StringBlock4->entries[49] = "Only a few minutes left!";
+    Session().PromptText = "Command?";
+    WriteFile(dir_ / "lang1/NOTIME.ASC", "@X0FYour time is up.\r\n");
+    StartCapture();
+  }
+};
+
+TEST_F(TimeLeftTest, ZeroSecondsLeftEndsWithTheRawNoTimeFile) {
+  Session().SecondsAllowed = 0;
+  EXPECT_SESSION_ENDS(CheckTimeLeft(), "Usertime expired");
+  EXPECT_EQ(Drop().SecondsLeft(), 0);
+  // Shown raw: the colour code reaches the caller unexpanded.
+  EXPECT_NE(Captured().find("@X0FYour time is up.\r\n"), std::string::npos);
+}
+
+TEST_F(TimeLeftTest, OneSecondLeftGoesOn) {
+  Session().SecondsAllowed = 1;
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 1);
+}
+
+TEST_F(TimeLeftTest, WithoutTheLimitTheCountGoesBelowZero) {
+  Session().SecondsAllowed = 60;
+  Session().TimeLimitOn = false;
+  SetClock(12, 5, 0);
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 60 - 5 * 60);
+  EXPECT_TRUE(Session().TimeWarned);
+}
+
+TEST_F(TimeLeftTest, ElapsedMinutesCountAcrossMidnight) {
+  Drop().SetTimeLeftBase("23:58:40");
+  SetClock(0, 3, 10);
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 3600 - 5 * 60);
+}
+
+TEST_F(TimeLeftTest, ABaseTimeTheClockNeverShowsEndsAtOnceWithoutWrapping) {
+  Drop().SetTimeLeftBase("garbage!");
+  Session().SecondsAllowed = -10;
+  EXPECT_SESSION_ENDS(CheckTimeLeft(), "Usertime expired");
+  EXPECT_LT(Drop().SecondsLeft(), 0);
+}
+
+TEST_F(TimeLeftTest, WarningComesOnceBelowThreeMinutes) {
+  Session().SecondsAllowed = 180;
+  CheckTimeLeft();
+  EXPECT_FALSE(Session().TimeWarned);
+  EXPECT_EQ(Captured().find("minutes left"), std::string::npos);
+
+  Session().SecondsAllowed = 179;
+  CheckTimeLeft();
+  CheckTimeLeft();
+  EXPECT_TRUE(Session().TimeWarned);
+  const std::string out = Captured();
+  EXPECT_NE(out.find("\r\nOnly a few minutes left!\r\nCommand? "), std::string::npos) << out;
+  EXPECT_EQ(out.find("minutes left"), out.rfind("minutes left")) << "warned twice";
+
+  // More time from the sysop does not re-arm the warning.
+  Session().SecondsAllowed = 3600;
+  CheckTimeLeft();
+  Session().SecondsAllowed = 100;
+  CheckTimeLeft();
+  EXPECT_EQ(Captured().find("minutes left"), Captured().rfind("minutes left"));
+}
+
+}  // namespace
+}  // namespace orv::test
