@@ -63,6 +63,7 @@ class KeyDecoder {
   bool overflow_ = false;
   uint32_t utf8_code_ = 0;
   int utf8_left_ = 0;
+  int utf8_seen_ = 0;
   uint8_t utf8_lead_ = 0;
 };
 

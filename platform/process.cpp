@@ -7,9 +7,9 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/lines.h"
 #include "platform/screen.h"
-#include "platform/dos_files.h"
 #include "util/numbers.h"
 
 namespace orv {
@@ -18,7 +18,9 @@ bool g_terminate_throws = false;
 bool g_terminating = false;
 }  // namespace
 
-void SetTerminateThrowsForTests(bool on) { g_terminate_throws = on; }
+void SetTerminateThrowsForTests(bool on) {
+  g_terminate_throws = on;
+}
 
 [[noreturn]] void Terminate(int code) {
   if (g_terminate_throws) throw TerminateSignal{code};
@@ -43,10 +45,14 @@ void SetTerminateThrowsForTests(bool on) { g_terminate_throws = on; }
 }
 
 namespace {
-[[noreturn]] void HeapOverflow() { RunError(203, "heap"); }
+[[noreturn]] void HeapOverflow() {
+  RunError(203, "heap");
+}
 }  // namespace
 
-void InstallHeapOverflowStop() { std::set_new_handler(HeapOverflow); }
+void InstallHeapOverflowStop() {
+  std::set_new_handler(HeapOverflow);
+}
 
 int64_t HeapFreeBytes() {
   struct mallinfo2 info = mallinfo2();

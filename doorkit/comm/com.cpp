@@ -1,17 +1,84 @@
 #include "doorkit/comm/com.h"
 
-namespace orv {
+#include "doorkit/comm/com_port.h"
+#include "doorkit/core/kit.h"
 
-void ComOpen() {}
-void ComClose() {}
-void ComSend(const Text&) {}
-void ComSendLn(const Text&) {}
-bool ComCharReady() { return false; }
-char ComReadChar() { return 0; }
-bool ComCarrier() { return false; }
-bool ComRinging() { return false; }
-void ComPurgeInput() {}
-void ComHangup() {}
-int ComPollFd() { return -1; }
+namespace orv {
+namespace {
+
+ComPort* g_opened = nullptr;
+bool g_chosen = false;
+
+// The settings never change during a run, so the choice made at open holds;
+// before an open the settings decide each time.
+ComPort* Active() { return g_chosen ? g_opened : ChooseComPort(); }
+
+}  // namespace
+
+ComPort* ChooseComPort() {
+  const SystemConfigRecord& c = Config();
+  if (c.BaudRate() == 0) return nullptr;
+  switch (c.CommType()) {
+    case 1: return &FossilComPort();
+    case 2: return &UartComPort();
+    default: return nullptr;
+  }
+}
+
+void ComResetForTests() {
+  g_opened = nullptr;
+  g_chosen = false;
+}
+
+void ComOpen() {
+  g_opened = ChooseComPort();
+  g_chosen = true;
+  if (g_opened) g_opened->Open();
+}
+
+void ComClose() {
+  if (ComPort* p = Active()) p->Close();
+}
+
+void ComSend(const Text& text) {
+  if (ComPort* p = Active()) p->Send(text);
+}
+
+void ComSendLn(const Text& text) {
+  if (ComPort* p = Active()) p->SendLn(text);
+}
+
+bool ComCharReady() {
+  ComPort* p = Active();
+  return p && p->CharReady();
+}
+
+char ComReadChar() {
+  ComPort* p = Active();
+  return p ? p->ReadChar() : '\0';
+}
+
+bool ComCarrier() {
+  ComPort* p = Active();
+  return p && p->Carrier();
+}
+
+bool ComRinging() {
+  ComPort* p = Active();
+  return p && p->Ringing();
+}
+
+void ComPurgeInput() {
+  if (ComPort* p = Active()) p->PurgeInput();
+}
+
+void ComHangup() {
+  if (ComPort* p = Active()) p->Hangup();
+}
+
+int ComPollFd() {
+  ComPort* p = Active();
+  return p ? p->PollFd() : -1;
+}
 
 }  // namespace orv

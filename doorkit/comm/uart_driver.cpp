@@ -1,16 +1,206 @@
 #include "doorkit/comm/uart_driver.h"
 
+#include "util/clock.h"
+
 namespace orv {
 
-void UartReset() {}
-bool UartOpen(uint8_t, uint16_t, uint16_t, uint8_t, uint16_t, uint8_t, char, uint8_t) { return true; }
-void UartClose() {}
-void UartSendChar(char) {}
-bool UartCharReady() { return false; }
-char UartReadChar() { return 0; }
-bool UartCarrier() { return false; }
-bool UartRinging() { return false; }
-void UartPurgeInput() {}
-void UartHangup() {}
+const UartPortEntry UartPortTable[8] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},  {0x2E8, 3},
+                                        {0x4220, 3}, {0x4228, 3}, {0x5220, 3}, {0x5228, 3}};
+
+UartReceiveRing ReceiveRing;
+std::atomic<bool> TransmitPaused{false};
+bool CtsHandshake = true;
+
+namespace {
+
+constexpr uint16_t kThr = 0, kIer = 1, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6;
+constexpr uint16_t kPicCommand = 0x20, kPicMask = 0x21;
+constexpr uint8_t kXon = 17, kXoff = 19;
+constexpr uint8_t kDlab = 0x80, kOut2 = 0x08;
+constexpr uint8_t kCts = 0x10, kRing = 0x40, kCarrierDetect = 0x80, kThrEmpty = 0x20;
+constexpr int kCarrierReads = 1000;
+// A line that never lets a character through must not hold the door: the
+// character is dropped, and while the line stays blocked the next ones do not
+// wait again.
+constexpr int64_t kStatusWaitMs = 3000;
+// A caller's XOFF holds output at most this long.
+constexpr int64_t kXoffWaitMs = 60000;
+
+UartDriverState g_state;
+bool g_cts_gave_up = false;
+bool g_thr_gave_up = false;
+
+uint16_t Reg(uint16_t offset) { return static_cast<uint16_t>(g_state.BaseAddress + offset); }
+
+bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up) {
+  if (PortIn(reg) & bit) {
+    *gave_up = false;
+    return true;
+  }
+  if (*gave_up) return false;
+  const int64_t start = MonotonicMs();
+  while (MonotonicMs() - start < kStatusWaitMs) {
+    IoWait();
+    if (PortIn(reg) & bit) return true;
+  }
+  *gave_up = true;
+  return false;
+}
+
+uint8_t LineControl(uint8_t data_bits, char parity, uint8_t stop_bits) {
+  uint8_t lcr = 0;
+  if (parity == 'E') lcr += 0x18;
+  if (parity == 'O') lcr += 0x08;
+  if (stop_bits == 2) lcr += 0x04;
+  lcr += data_bits == 7 ? 0x02 : 0x03;
+  return lcr;
+}
+
+}  // namespace
+
+const UartDriverState& UartState() { return g_state; }
+
+void UartReset() {
+  g_state = UartDriverState{};
+  ReceiveRing.Head = 0;
+  ReceiveRing.Tail = 0;
+  ReceiveRing.Count = 0;
+  TransmitPaused = false;
+  CtsHandshake = true;
+  g_cts_gave_up = g_thr_gave_up = false;
+}
+
+bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_override,
+              uint16_t vector_override, uint8_t data_bits, char parity, uint8_t stop_bits) {
+  if (g_state.Open) UartClose();
+  if (rate == 0) return false;
+  uint16_t base, irq, vector;
+  if (irq_override != 0) {
+    irq = irq_override;
+    base = base_override;
+    vector = vector_override;
+  } else {
+    if (port < 1 || port > 8) return false;
+    base = UartPortTable[port - 1].BaseAddress;
+    irq = UartPortTable[port - 1].Irq;
+    vector = static_cast<uint16_t>(irq + 8);
+  }
+  g_state.BaseAddress = base;
+  g_state.Irq = irq;
+  g_state.Vector = vector;
+
+  g_state.SavedLcr = PortIn(Reg(kLcr));
+  PortOut(Reg(kLcr), LineControl(data_bits, parity, stop_bits));
+
+  const uint8_t v = static_cast<uint8_t>(vector);
+  g_state.SavedVector = GetInterruptVector(v);
+  SetInterruptVector(v, UartReceiveInterrupt);
+
+  DisableInterrupts();
+  PortOut(Reg(kLcr), PortIn(Reg(kLcr)) & ~kDlab);
+  (void)PortIn(Reg(kLsr));
+  (void)PortIn(Reg(kThr));
+  g_state.SavedMask = PortIn(kPicMask);
+  PortOut(kPicMask, g_state.SavedMask & static_cast<uint8_t>(~(1u << irq)));
+  g_state.SavedIer = PortIn(Reg(kIer));
+  PortOut(Reg(kIer), 0x01);
+  PortOut(Reg(kMcr), PortIn(Reg(kMcr)) | kOut2);
+  EnableInterrupts();
+
+  const uint16_t divisor = static_cast<uint16_t>(115200u / rate);
+  const uint8_t lcr = PortIn(Reg(kLcr));
+  PortOut(Reg(kLcr), lcr | kDlab);
+  PortOut(Reg(kThr), static_cast<uint8_t>(divisor & 0xFF));
+  PortOut(Reg(kIer), static_cast<uint8_t>(divisor >> 8));
+  PortOut(Reg(kLcr), lcr & ~kDlab);
+
+  g_state.Open = true;
+  return true;
+}
+
+void UartClose() {
+  if (!g_state.Open) return;
+  DisableInterrupts();
+  PortOut(Reg(kIer), g_state.SavedIer);
+  PortOut(Reg(kLcr), g_state.SavedLcr);
+  PortOut(kPicMask, g_state.SavedMask);
+  EnableInterrupts();
+  SetInterruptVector(static_cast<uint8_t>(g_state.Vector), g_state.SavedVector);
+  g_state.Open = false;
+}
+
+void UartReceiveInterrupt() {
+  EnableInterrupts();
+  UartReceiveRing& ring = ReceiveRing;
+  const uint8_t c = PortIn(Reg(kThr));  // read even when full: the UART may interrupt again
+  if (ring.Count.load(std::memory_order_acquire) < UartReceiveRing::kCapacity) {
+    if (c == kXoff) {
+      TransmitPaused = true;
+    } else if (c == kXon) {
+      TransmitPaused = false;
+    } else {
+      TransmitPaused = false;
+      const uint16_t head = ring.Head.load(std::memory_order_relaxed);
+      ring.Cells[head] = c;
+      ring.Head.store(head == UartReceiveRing::kLastCell ? 0 : head + 1, std::memory_order_relaxed);
+      ring.Count.fetch_add(1, std::memory_order_release);
+    }
+  }
+  DisableInterrupts();
+  PortOut(kPicCommand, 0x20);
+}
+
+bool UartCharReady() { return ReceiveRing.Count.load(std::memory_order_acquire) != 0; }
+
+char UartReadChar() {
+  UartReceiveRing& ring = ReceiveRing;
+  if (ring.Count.load(std::memory_order_acquire) == 0) return 0;
+  const uint16_t tail = ring.Tail.load(std::memory_order_relaxed);
+  const char c = static_cast<char>(ring.Cells[tail]);
+  ring.Tail.store(tail == UartReceiveRing::kLastCell ? 0 : tail + 1, std::memory_order_relaxed);
+  ring.Count.fetch_sub(1, std::memory_order_acq_rel);
+  return c;
+}
+
+void UartPurgeInput() {
+  while (UartCharReady()) (void)UartReadChar();
+}
+
+bool UartCarrier() {
+  if (!g_state.Open) return false;
+  for (int i = 0; i < kCarrierReads; ++i) {
+    if (PortIn(Reg(kMsr)) & kCarrierDetect) return true;
+  }
+  return false;
+}
+
+bool UartRinging() { return g_state.Open && (PortIn(Reg(kMsr)) & kRing); }
+
+void UartSendChar(char c) {
+  if (!g_state.Open) return;
+  PortOut(Reg(kMcr), 0x0B);
+  if (CtsHandshake && !WaitForStatus(Reg(kMsr), kCts, &g_cts_gave_up)) return;
+  if (!WaitForStatus(Reg(kLsr), kThrEmpty, &g_thr_gave_up)) return;
+  if (TransmitPaused) {
+    const int64_t start = MonotonicMs();
+    while (TransmitPaused && UartCarrier()) {
+      if (MonotonicMs() - start >= kXoffWaitMs) {
+        TransmitPaused = false;
+        break;
+      }
+      IoWait();
+    }
+  }
+  DisableInterrupts();
+  PortOut(Reg(kThr), static_cast<uint8_t>(c));
+  EnableInterrupts();
+}
+
+void UartHangup() {
+  if (!g_state.Open) return;
+  PortOut(Reg(kMcr), 0x00);
+  ClockDelay(1000);
+  PortOut(Reg(kMcr), 0x03);
+}
 
 }  // namespace orv

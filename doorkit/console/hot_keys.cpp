@@ -57,12 +57,24 @@ int DisplayRows() {
   return (rows < 3 || rows > Screen().Rows()) ? Screen().Rows() : rows;
 }
 
-void Up() { Arrows().KeyUp = true; }
-void Down() { Arrows().KeyDown = true; }
-void Left() { Arrows().KeyLeft = true; }
-void Right() { Arrows().KeyRight = true; }
-void ChatOne() { LineChat(1); }
-void ChatTwo() { LineChat(2); }
+void Up() {
+  Arrows().KeyUp = true;
+}
+void Down() {
+  Arrows().KeyDown = true;
+}
+void Left() {
+  Arrows().KeyLeft = true;
+}
+void Right() {
+  Arrows().KeyRight = true;
+}
+void ChatOne() {
+  LineChat(1);
+}
+void ChatTwo() {
+  LineChat(2);
+}
 
 void ToggleGraphics() {
   DropFileRecord& drop = Drop();
@@ -77,8 +89,12 @@ void ToggleFlagC() {
   if (kit != nullptr && kit->DoorLink != nullptr) kit->DoorLink->PagePause = drop.FlagC();
 }
 
-void ToggleFlagF() { Drop().SetFlagF(!Drop().FlagF()); }
-void ToggleFlagS() { Drop().SetFlagS(!Drop().FlagS()); }
+void ToggleFlagF() {
+  Drop().SetFlagF(!Drop().FlagF());
+}
+void ToggleFlagS() {
+  Drop().SetFlagS(!Drop().FlagS());
+}
 
 void ToggleFileDisplay() {
   Session().FileDisplayOff = !Session().FileDisplayOff;
@@ -104,8 +120,12 @@ void LessTime() {
   UpdateStatusLine();
 }
 
-void SysopHangup() { DoorShutdown(0, "Sysop hangup.", true); }
-void SysopExit() { DoorShutdown(100, "Sysop exit.", false); }
+void SysopHangup() {
+  DoorShutdown(0, "Sysop hangup.", true);
+}
+void SysopExit() {
+  DoorShutdown(100, "Sysop exit.", false);
+}
 
 void LockOut() {
   if (!Session().SessionLogged) return;
@@ -147,18 +167,12 @@ constexpr HotKey kGetKeyTable[] = {
 };
 
 constexpr HotKey kChatTable[] = {
-    {kF1, nullptr, R::kAnswerEsc},
-    {kF10, ToggleStatusDisplay, R::kAnswerZero},
-    {kAltA, ToggleGraphics, R::kAnswerZero},
-    {kAltC, ToggleFlagC, R::kAnswerZero},
-    {kAltF, ToggleFlagF, R::kAnswerZero},
-    {kAltQ, ToggleCapture, R::kAnswerZero},
-    {kAltV, ViewLocalFile, R::kAnswerZero},
-    {kAltH, SysopHangup, R::kAnswerZero},
-    {kAltX, SysopExit, R::kAnswerZero},
-    {kAltL, LockOut, R::kAnswerZero},
-    {kPgUp, MoreTime, R::kAnswerZero},
-    {kPgDn, LessTime, R::kAnswerZero},
+    {kF1, nullptr, R::kAnswerEsc},           {kF10, ToggleStatusDisplay, R::kAnswerZero},
+    {kAltA, ToggleGraphics, R::kAnswerZero}, {kAltC, ToggleFlagC, R::kAnswerZero},
+    {kAltF, ToggleFlagF, R::kAnswerZero},    {kAltQ, ToggleCapture, R::kAnswerZero},
+    {kAltV, ViewLocalFile, R::kAnswerZero},  {kAltH, SysopHangup, R::kAnswerZero},
+    {kAltX, SysopExit, R::kAnswerZero},      {kAltL, LockOut, R::kAnswerZero},
+    {kPgUp, MoreTime, R::kAnswerZero},       {kPgDn, LessTime, R::kAnswerZero},
     {kAltS, ToggleFlagS, R::kAnswerZero},
 };
 

@@ -2,7 +2,6 @@
 
 #include "doorkit/comm/com.h"
 #include "doorkit/console/hot_keys.h"
-#include "doorkit/console/local_line_input.h"
 #include "doorkit/console/screen_modes.h"
 #include "doorkit/console/status_line.h"
 #include "doorkit/core/kit.h"
@@ -13,6 +12,7 @@
 #include "doorkit/output/pipeline.h"
 #include "doorkit/supervision/supervision.h"
 #include "platform/console.h"
+#include "platform/console_line.h"
 #include "platform/wait_input.h"
 #include "util/clock.h"
 #include "util/strings.h"
@@ -59,7 +59,9 @@ void ReadCallerEscape() {
   }
 }
 
-uint8_t ReadScanCode() { return ConsoleReadKey(); }
+uint8_t ReadScanCode() {
+  return ConsoleReadKey();
+}
 
 }  // namespace
 
@@ -189,7 +191,7 @@ void ViewLocalFile() {
   DoorWriteLn(StringBaseEntry(kViewFileEntry));
   SaveScreen();
   LocalWriteCodes("@X07Enter local filename to view:");
-  const Text name = LocalReadLine(kLineMost);
+  const Text name = ConsoleReadLine(kLineMost);
   RestoreScreen();
   DoorWriteLn(StringBaseEntry(kViewFileDoneEntry));
   Session().PagePause = true;

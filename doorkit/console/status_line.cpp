@@ -33,9 +33,13 @@ int DisplayRows() {
   return (rows < 3 || rows > screen_rows) ? screen_rows : rows;
 }
 
-Text Blanks(int n) { return Text(n, ' '); }
+Text Blanks(int n) {
+  return Text(n, ' ');
+}
 
-Text LocationPart() { return Text(" Location:") + PadCut(Drop().UserLocation(), 30, true); }
+Text LocationPart() {
+  return Text(" Location:") + PadCut(Drop().UserLocation(), 30, true);
+}
 
 Text MemoryPart() {
   const int64_t kib = HeapFreeBytes() / 1024;
@@ -43,7 +47,9 @@ Text MemoryPart() {
   return PadCut(LongToText(shown, 0) + "k", 10, true);
 }
 
-Text Password(const Text& stored) { return PadCut(UpperCase(stored), 15, true); }
+Text Password(const Text& stored) {
+  return PadCut(UpperCase(stored), 15, true);
+}
 
 Text TransferPart(double bytes, int32_t files) {
   return PadCut(RealToText(bytes, 0) + "(" + LongToText(files, 0) + ")", 16, true);
@@ -57,8 +63,9 @@ Text FirstRow() {
   flags += drop.FlagC() ? 'C' : 'c';
   flags += drop.CaptureOn() ? 'Q' : 'q';
   flags += (drop.FlagF() || drop.FlagFBoard()) ? 'F' : 'f';
-  return Text(" User:") + PadCut(drop.UserName(), 30, true) + "     Time:" +
-         LongToText(drop.SecondsLeft() / 60, 10) + "        Flags: " + "[" + flags + "-] ";
+  return Text(" User:") + PadCut(drop.UserName(), 30, true) +
+         "     Time:" + LongToText(drop.SecondsLeft() / 60, 10) + "        Flags: " + "[" + flags +
+         "-] ";
 }
 
 Text SecondRow(uint8_t mode) {
@@ -76,8 +83,8 @@ Text SecondRow(uint8_t mode) {
       return LocationPart() + " ConfAxx: [" + PadCut(drop.ConferenceAccess(), 3, true) +
              "] Securitylevel: [" + IntToText(drop.SecurityLevel(), 3) + "]    ";
     case 9:
-      return Text(" Hidden: ") + (drop.Hidden() ? "Yes" : "No ") + " Lines:" +
-             IntToText(drop.PageLength(), 3) + Blanks(61);
+      return Text(" Hidden: ") + (drop.Hidden() ? "Yes" : "No ") +
+             " Lines:" + IntToText(drop.PageLength(), 3) + Blanks(61);
     case 10:
       return Text(" Password:") + PadCut(UpperCase(drop.UserPassword()), 30, true) +
              " Heap memory: " + MemoryPart() + Blanks(16);
@@ -88,8 +95,9 @@ Text SecondRow(uint8_t mode) {
       return Text(" System password:") + Password(cfg.SystemPassword2()) + Blanks(31) +
              MemoryPart() + Blanks(16);
     case 14:
-      return Text(" Newuser password:") + Password(cfg.NewUserPassword()) + " VIP password:" +
-             PadCut(cfg.VipPassword(), 15, true) + " " + MemoryPart() + Blanks(16);
+      return Text(" Newuser password:") + Password(cfg.NewUserPassword()) +
+             " VIP password:" + PadCut(cfg.VipPassword(), 15, true) + " " + MemoryPart() +
+             Blanks(16);
     case 16:
       return Blanks(40) + " Heap memory: " + MemoryPart() + Blanks(16);
     default:
@@ -103,7 +111,7 @@ struct EventName {
   bool with_argument;
 };
 constexpr EventName kEventNames[] = {
-    {" No Event ", false},      {" BBS Reset ", false}, {" Exit BBS ", false},
+    {" No Event ", false},      {" BBS Reset ", false},     {" Exit BBS ", false},
     {" Online Door ", true},    {" Cd Start Track:", true}, {" Cd Stop", false},
     {" Type ", true},           {" Offline Door ", true},   {" Beep ", true},
     {" Forced Logoff ", false},
@@ -111,9 +119,15 @@ constexpr EventName kEventNames[] = {
 
 }  // namespace
 
-void HideCursor() { Screen().SetCursorShape(kCursorHidden); }
-void ShowCursor() { Screen().SetCursorShape(kCursorNormal); }
-void SetBlinking() { Screen().SetBlinkEnabled(true); }
+void HideCursor() {
+  Screen().SetCursorShape(kCursorHidden);
+}
+void ShowCursor() {
+  Screen().SetCursorShape(kCursorNormal);
+}
+void SetBlinking() {
+  Screen().SetBlinkEnabled(true);
+}
 
 void WriteStatusText(uint8_t attribute, const Text& text) {
   TextScreen& screen = Screen();

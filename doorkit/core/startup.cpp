@@ -1,6 +1,5 @@
 #include "doorkit/core/startup.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "doorkit/comm/com.h"
@@ -11,6 +10,7 @@
 #include "doorkit/core/string_base.h"
 #include "doorkit/output/ansi_emulator.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "util/file_exists.h"
@@ -37,10 +37,7 @@ Text KitBanner() { return "ORVANE Door Kit Version 1.0Beta"; }
 
 namespace {
 
-Text HomeDirectory() {
-  const char* env = std::getenv("ORVANE");
-  return env != nullptr ? Text(env) : Text();
-}
+Text HomeDirectory() { return GetEnvironment("ORVANE"); }
 
 template <typename T, typename... Args>
 std::unique_ptr<T> Allocate(Args... args) {

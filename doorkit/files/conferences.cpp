@@ -9,14 +9,18 @@
 namespace orv {
 namespace {
 
-Text NodeText(uint8_t node) { return IntToText(static_cast<int16_t>(node), 0); }
+Text NodeText(uint8_t node) {
+  return IntToText(static_cast<int16_t>(node), 0);
+}
 
 // SystemPath may or may not end in a backslash; either way one joins it.
 Text ConferenceConfigName(uint8_t node) {
   return StripTrailingBackslash(Config().SystemPath()) + "\\CONFCFG." + NodeText(node);
 }
 
-bool IsComment(const Text& line) { return line[0] == ';'; }
+bool IsComment(const Text& line) {
+  return line[0] == ';';
+}
 
 // Reads the next line that is not a comment; false at the end of the file.
 bool ReadUsefulLine(TextFile& file, Text* line) {
@@ -51,7 +55,9 @@ Text ColumnName(const Text& line) {
   return name;
 }
 
-int WordNumber(const Text& line, int n) { return TextToInt(NthWord(line, n)); }
+int WordNumber(const Text& line, int n) {
+  return TextToInt(NthWord(line, n));
+}
 
 }  // namespace
 

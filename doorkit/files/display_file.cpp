@@ -25,7 +25,7 @@ bool EndsInAll(const Text& name) {
 }
 
 // The name with "ALL" replaced by the caller's conference-access name.
-Text ConferenceSpecificName(const Text& name) {
+Text ConferenceFileName(const Text& name) {
   return name.Sub(0, name.Length() - 3) + Drop().ConferenceAccess();
 }
 
@@ -101,8 +101,8 @@ void ShowLine(TextFile& file) {
 bool DisplayFile(const Text& name) {
   Text chosen = name;
   if (EndsInAll(name)) {
-    const Text specific = ConferenceSpecificName(name);
-    if (AnyVariantExists(specific)) chosen = specific;
+    const Text conference_name = ConferenceFileName(name);
+    if (AnyVariantExists(conference_name)) chosen = conference_name;
   }
   chosen = WithVariant(chosen);
 
@@ -128,7 +128,7 @@ bool DisplayFile(const Text& name) {
 
 bool DisplayFileRaw(const Text& name) {
   Text chosen = name;
-  if (EndsInAll(name) && !AnyVariantExists(name)) chosen = ConferenceSpecificName(name);
+  if (EndsInAll(name) && !AnyVariantExists(name)) chosen = ConferenceFileName(name);
   chosen = WithVariant(chosen);
 
   DoorSession& session = Session();

@@ -16,10 +16,14 @@ constexpr char kPromptKey = '\x01';  // Ctrl-A: the press-a-key prompt
 // A width suffix's width is held to what one text can show.
 constexpr int kMaxFieldWidth = 255;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Positions count from 1; beyond the text the character is 0.
-char At(const Text& text, int position) { return text[position - 1]; }
+char At(const Text& text, int position) {
+  return text[position - 1];
+}
 
 bool IsSuffixStart(const Text& text, int position) {
   if (At(text, position) != ':') return false;
@@ -36,14 +40,15 @@ void AddItem(ExpansionState& s, Pieces& pieces, const Text& item, bool colour) {
   pieces[s.CurrentPiece].Append(item);  // the third piece cuts what is too long
 }
 
+// The same rule for one plain character, without building an item.
 void AddChar(ExpansionState& s, Pieces& pieces, char c) {
-  Text item;
-  item += c;
-  AddItem(s, pieces, item, false);
+  if (s.CurrentPiece == 0 && pieces[0].Length() + 1 >= 255) s.CurrentPiece = 1;
+  if (s.CurrentPiece == 1 && pieces[1].Length() + 1 >= 255) s.CurrentPiece = 2;
+  pieces[s.CurrentPiece].Append(c);
 }
 
-const char* const kBackground[8] = {";40", ";44", ";42", ";46", ";41", ";45", ";43", ";47"};
-const char* const kForeground[8] = {"0;30", "0;34", "0;32", "0;36", "0;31", "0;35", "0;33", "0;37"};
+const std::string_view kBackground[8] = {";40", ";44", ";42", ";46", ";41", ";45", ";43", ";47"};
+const std::string_view kForeground[8] = {";30", ";34", ";32", ";36", ";31", ";35", ";33", ";37"};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -51,25 +56,24 @@ int HexValue(char c) {
   return -1;
 }
 
-Text BackgroundPart(char digit) {
+void AppendBackground(Text& sequence, char digit) {
   const int v = HexValue(Upper(digit));
-  if (v < 0) return ";47";
-  Text part(kBackground[v & 7]);
-  if (v >= 8) part += ";5";
-  return part;
+  if (v < 0) {
+    sequence.Append(std::string_view(";47"));
+    return;
+  }
+  sequence.Append(kBackground[v & 7]);
+  if (v >= 8) sequence.Append(std::string_view(";5"));
 }
 
-Text ForegroundPart(char digit) {
+void AppendForeground(Text& sequence, char digit) {
   const int v = HexValue(digit);  // lower-case digits are not valid here
-  if (v < 0) return "[1;30";
-  Text part("[");
-  if (v >= 8) {
-    part += "1";
-    part += Text(kForeground[v & 7]).Sub(1);
-  } else {
-    part += kForeground[v];
+  if (v < 0) {
+    sequence.Append(std::string_view("[1;30"));
+    return;
   }
-  return part;
+  sequence.Append(std::string_view(v >= 8 ? "[1" : "[0"));
+  sequence.Append(kForeground[v & 7]);
 }
 
 void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
@@ -78,9 +82,9 @@ void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
   const bool complete = s.ScanPosition + 3 <= text.Length();
   if (CallerHasAnsi() && complete) {
     s.ColourSequence += kEsc;
-    s.ColourSequence += ForegroundPart(At(text, s.ScanPosition + 3));
-    s.ColourSequence += BackgroundPart(At(text, s.ScanPosition + 2));
-    s.ColourSequence += "m";
+    AppendForeground(s.ColourSequence, At(text, s.ScanPosition + 3));
+    AppendBackground(s.ColourSequence, At(text, s.ScanPosition + 2));
+    s.ColourSequence += 'm';
   }
   s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 4);
   AddItem(s, pieces, s.ColourSequence, true);
@@ -187,7 +191,9 @@ void WidthSuffix(ExpansionState& s, const Text& text, Pieces& pieces) {
 
 }  // namespace
 
-bool CallerHasAnsi() { return UpperCase(Drop().GraphicsMode()) == "ANS"; }
+bool CallerHasAnsi() {
+  return UpperCase(Drop().GraphicsMode()) == "ANS";
+}
 
 void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
   Pieces& out = *pieces;

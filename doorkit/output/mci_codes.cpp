@@ -17,11 +17,15 @@
 namespace orv {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The character at a position counted from 1; 0 beyond the text, so no code
 // ever reads past its end.
-char At(const Text& text, int position) { return text[position - 1]; }
+char At(const Text& text, int position) {
+  return text[position - 1];
+}
 
 void SetValue(CodeContext& c, const Text& value) {
   c.state.CodeText = value;
@@ -33,10 +37,16 @@ void SetValueWithLength(CodeContext& c, const Text& value, uint8_t last_length) 
   c.state.LastLength = last_length;
 }
 
-uint8_t Conference() { return static_cast<uint8_t>(Drop().ConferenceNumber() & 0xFF); }
+uint8_t Conference() {
+  return static_cast<uint8_t>(Drop().ConferenceNumber() & 0xFF);
+}
 
-Text Long(int32_t v) { return LongToText(v, 0); }
-Text Int(int v) { return IntToText(static_cast<int16_t>(v), 0); }
+Text Long(int32_t v) {
+  return LongToText(v, 0);
+}
+Text Int(int v) {
+  return IntToText(static_cast<int16_t>(v), 0);
+}
 
 const char kEsc = '\x1B';
 
@@ -96,12 +106,18 @@ void Pause(CodeContext& c) {
 
 Text RatioTypeText(uint8_t type) {
   switch (type) {
-    case 0: return "NONE";
-    case 1: return "FILES&BYTES";
-    case 2: return "FILES";
-    case 3: return "BYTES";
-    case 4: return "DISABLED";
-    default: return {};
+    case 0:
+      return "NONE";
+    case 1:
+      return "FILES&BYTES";
+    case 2:
+      return "FILES";
+    case 3:
+      return "BYTES";
+    case 4:
+      return "DISABLED";
+    default:
+      return {};
   }
 }
 

@@ -59,8 +59,8 @@ Text StripColourCodes(const Text& text) {
   Text result;
   int i = 0;
   while (i < text.Length() && result.Length() < kCaptureLimit) {
-    const bool colour = text[i] == '@' && i + 1 < text.Length() &&
-                        (text[i + 1] == 'X' || text[i + 1] == 'x');
+    const bool colour =
+        text[i] == '@' && i + 1 < text.Length() && (text[i + 1] == 'X' || text[i + 1] == 'x');
     if (colour) {
       i += 4;  // whatever the digits are; the loop never reads past the end
     } else {

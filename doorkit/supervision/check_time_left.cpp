@@ -5,6 +5,7 @@
 #include "doorkit/core/string_base.h"
 #include "doorkit/files/display_file.h"
 #include "doorkit/output/pipeline.h"
+#include "doorkit/supervision/clock_texts.h"
 #include "doorkit/supervision/supervision.h"
 #include "util/time_text.h"
 
@@ -28,6 +29,10 @@ int32_t SecondsLeftAfter(int32_t allowed, int32_t elapsed) {
 void CheckTimeLeft() {
   DoorSession& session = Session();
   DropFileRecord& drop = Drop();
+  // A drop file without a usable base time would count the longest time as
+  // used and end every session at once; the count starts now instead. Only
+  // the record in memory changes.
+  if (!IsTimeOfDay(drop.TimeLeftBase())) drop.SetTimeLeftBase(TimeText());
   const int32_t elapsed = SecondsBetween(drop.TimeLeftBase(), TimeText());
   const int32_t left = SecondsLeftAfter(session.SecondsAllowed, elapsed);
   drop.SetSecondsLeft(left);

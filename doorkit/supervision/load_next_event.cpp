@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "doorkit/core/kit.h"
+#include "doorkit/supervision/clock_texts.h"
 #include "doorkit/supervision/events.h"
 #include "doorkit/supervision/events_file.h"
 #include "platform/dos_files.h"

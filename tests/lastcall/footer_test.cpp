@@ -42,16 +42,19 @@ TEST(FooterLinesTest, TotalsAndLegend) {
   t.RecordOnlineSeconds = 3600 * 1234;
   const auto lines = FooterLines(t, DefaultListColors());
   EXPECT_TRUE(lines[0].Empty());
-  EXPECT_EQ(lines[1].Str(),
-            "@X16 Calls: 1234 / Y'day:   56 | U:     7 /   123mb | D: 32000 /   9999 | Hrs:   6 @X07");
-  EXPECT_EQ(lines[2].Str(),
-            "@X16 The Records - Calls:   -5 | U: 12345 /       5 | D:     0 /   10mb | Hrs: 1234 @X07");
+  EXPECT_EQ(
+      lines[1].Str(),
+      "@X16 Calls: 1234 / Y'day:   56 | U:     7 /   123mb | D: 32000 /   9999 | Hrs:   6 @X07");
+  EXPECT_EQ(
+      lines[2].Str(),
+      "@X16 The Records - Calls:   -5 | U: 12345 /       5 | D:     0 /   10mb | Hrs: 1234 @X07");
   EXPECT_EQ(lines[3].Str(),
             "@X0F @X04The Actions: @X01[-@X03c@X01-] @X02Wanted Chat!   @X01[-@X03C@X01-] @X02Chat "
             "Sysop!    @X01[-@X03R@X01-] @X02Read Msgs... ");
-  EXPECT_EQ(lines[4].Str(),
-            " @X01------------ @X01[@X03D@X01/@X03d@X01] @X02Download/Fail  @X01[@X03U@X01/@X03u@X01] "
-            "@X02Upload/Fail..  @X01[-@X03L@X01-] @X02Lost Carrier ");
+  EXPECT_EQ(
+      lines[4].Str(),
+      " @X01------------ @X01[@X03D@X01/@X03d@X01] @X02Download/Fail  @X01[@X03U@X01/@X03u@X01] "
+      "@X02Upload/Fail..  @X01[-@X03L@X01-] @X02Lost Carrier ");
   EXPECT_EQ(FinalLine().Str(), std::string("@X07\x01"));
 }
 

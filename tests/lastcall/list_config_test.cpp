@@ -1,7 +1,6 @@
 #include "lastcall/list_config.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -35,12 +34,12 @@ TEST_F(ListConfigFile, KeysValuesAndComments) {
       "COLOR10 = @X0F\r\n"
       "  color3   =   @X1E   trailing words\r\n"  // small letters, extra blanks
       "COLOR16 = @X0A\r\n"
-      "COLOR16 = @X0B\r\n"                         // a later line wins
-      "COLOR1=@X0C\r\n"                            // no blanks: sets nothing
-      "COLOR2 =\r\n"                               // no word 3: empty colour
+      "COLOR16 = @X0B\r\n"  // a later line wins
+      "COLOR1=@X0C\r\n"     // no blanks: sets nothing
+      "COLOR2 =\r\n"        // no word 3: empty colour
       "COLOR17 = @X0D\r\n"
       ";COLOR4 = @X0E\r\n"
-      "COLOR5 = @X01234567890123456789\r\n"        // cut to 15
+      "COLOR5 = @X01234567890123456789\r\n"  // cut to 15
       "hidden = Sysop\n");
   EXPECT_EQ(config.colors(10).Str(), "@X0F");
   EXPECT_EQ(config.colors(3).Str(), "@X1E");
@@ -80,17 +79,20 @@ TEST_F(ListConfigFile, CommentAsLastLineAndNoLineEnd) {
 }
 
 TEST_F(ListConfigFile, EndOfFileMarkEndsReading) {
-  const ListConfig config = Read("COLOR1 = @X0A\r\n\x1A" "COLOR2 = @X0B\r\n");
+  const ListConfig config = Read(
+      "COLOR1 = @X0A\r\n\x1A"
+      "COLOR2 = @X0B\r\n");
   EXPECT_EQ(config.colors(1).Str(), "@X0A");
   EXPECT_EQ(config.colors(2).Str(), "@X04");
 }
 
 TEST_F(ListConfigFile, LongAndBinaryLinesNeverBreakReading) {
   std::string junk;
-  for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 37) % 256 == 0x1A ? 0 : (i * 37) % 256);
-  std::string text = std::string(100000, 'X') + "\r\n";           // one very long line
-  text += std::string("COLOR7 \0 = @X0E\r\n", 17);                 // NUL inside word 2
-  text += "COLOR8 = " + std::string(300, 'A') + "\r\n";            // value past the line cut
+  for (int i = 0; i < 5000; ++i)
+    junk += static_cast<char>((i * 37) % 256 == 0x1A ? 0 : (i * 37) % 256);
+  std::string text = std::string(100000, 'X') + "\r\n";  // one very long line
+  text += std::string("COLOR7 =\0 @X0E\r\n", 16);        // NUL inside word 2
+  text += "COLOR8 = " + std::string(300, 'A') + "\r\n";  // value past the line cut
   text += std::string("\0\0\0\r\n", 5);
   text += junk + "\r\n";
   text += "HIDDEN = Last\r\n";

@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 namespace orv {
 namespace {
 
@@ -26,10 +25,21 @@ TEST(RateTextTest, Table) {
     const char* baud;
     const char* shown;
   } cases[] = {
-      {"", "Locl"},          {"Local", "Locl"},   {"999", "Locl"},      {"0", "Locl"},
-      {"1000", " 1.0"},      {"2400", " 2.4"},    {"9600", " 9.6"},     {"14400", "14.4"},
-      {"28800", "28.8"},     {"115200", "115.2"}, {"  9600", " 9.6"},   {"9600 ", "Locl"},
-      {"-999", "Locl"},      {"-9600", "-9.6"},   {"2147483647", "2147483.6"},
+      {"", "Locl"},
+      {"Local", "Locl"},
+      {"999", "Locl"},
+      {"0", "Locl"},
+      {"1000", " 1.0"},
+      {"2400", " 2.4"},
+      {"9600", " 9.6"},
+      {"14400", "14.4"},
+      {"28800", "28.8"},
+      {"115200", "115.2"},
+      {"  9600", " 9.6"},
+      {"9600 ", "Locl"},
+      {"-999", "Locl"},
+      {"-9600", "-9.6"},
+      {"2147483647", "2147483.6"},
       {"99999999999", "Locl"},  // beyond 32 bits: no number
   };
   for (const Case& c : cases) EXPECT_EQ(RateText(c.baud).Str(), c.shown) << '"' << c.baud << '"';
@@ -108,18 +118,18 @@ TEST(DurationTest, FromTimesWhenNegative) {
     const char* logout;
     const char* shown;
   } cases[] = {
-      {-1, "23:50", "00:10", "0:20"},      // across midnight
+      {-1, "23:50", "00:10", "0:20"},  // across midnight
       {-1, "10:00", "10:30", "0:30"},
-      {-1, "10:00", "10:00", "0:00"},      // equal times: nothing, not a day
+      {-1, "10:00", "10:00", "0:00"},  // equal times: nothing, not a day
       {-5, "08:15:00", "11:20:00", "3:05"},
-      {-1, "9:00", "10:00", "10:00"},       // "9:" is no number: hour 0
-      {-1, "", "", "0:00"},                 // no digits at all
+      {-1, "9:00", "10:00", "10:00"},  // "9:" is no number: hour 0
+      {-1, "", "", "0:00"},            // no digits at all
       {-1, "ab:cd", "xx:yy", "0:00"},
-      {0, "10:00", "11:00", "0:00"},        // 0 is a real length
+      {0, "10:00", "11:00", "0:00"},  // 0 is a real length
       {3599, "", "", "0:59"},
       {3600, "", "", "1:00"},
       {36000, "", "", "10:00"},
-      {2147483647, "", "", "596523:14"},    // huge: all digits of the hours
+      {2147483647, "", "", "596523:14"},  // huge: all digits of the hours
   };
   for (const Case& c : cases) {
     LastCallerRecord r;
@@ -144,10 +154,9 @@ TEST(ByteColumnTest, Table) {
     int32_t bytes;
     const char* shown;
   } cases[] = {
-      {0, "   0"},           {999, "   0"},          {1000, "   1"},
-      {9999999, "9999"},     {10000000, "10mb"},     {123456789, "12mb"},
-      {99999999, "99mb"},    {2147483647, "21mb"},   {-1000, "  -1"},
-      {-5000000, "-500"},    // cut to its 4 columns
+      {0, "   0"},        {999, "   0"},       {1000, "   1"},     {9999999, "9999"},
+      {10000000, "10mb"}, {123456789, "12mb"}, {99999999, "99mb"}, {2147483647, "21mb"},
+      {-1000, "  -1"},    {-5000000, "-500"},  // cut to its 4 columns
   };
   for (const Case& c : cases) EXPECT_EQ(ByteColumn(c.bytes).Str(), c.shown) << c.bytes;
 }
@@ -192,9 +201,27 @@ std::string Concat(const std::array<Text, kRowPieces>& pieces) {
 
 TEST(RowPiecesTest, WholeRowWithDefaultColours) {
   EXPECT_EQ(Concat(RowPieces(SampleCall(), DefaultListColors())),
-            "@X02@X04" "14.4 " "@X04" "1" "@X03" "@X07*@X07" "@X02" "A Caller With A " " "
-            "@X06" "Somewhere Far Away In " " " "@X01" "23:50:12"
-            "@X05 [" "-Rc-DL" "] @X03" "0:20 @X07" "9999 " "12mb@X02" "@X07");
+            "@X02@X04"
+            "14.4 "
+            "@X04"
+            "1"
+            "@X03"
+            "@X07*@X07"
+            "@X02"
+            "A Caller With A "
+            " "
+            "@X06"
+            "Somewhere Far Away In "
+            " "
+            "@X01"
+            "23:50:12"
+            "@X05 ["
+            "-Rc-DL"
+            "] @X03"
+            "0:20 @X07"
+            "9999 "
+            "12mb@X02"
+            "@X07");
 }
 
 TEST(RowPiecesTest, EveryRowIs79ColumnsWide) {

@@ -56,8 +56,8 @@ TEST_F(ExpandCodesTest, ColourAndClearScreenCodes) {
       {"ANS", "@X16Hello", true, kEsc + "[0;33;44mHello"},
       {"ASC", "@X16Hello", true, "Hello"},
       {"ans", "@X16Hello", true, kEsc + "[0;33;44mHello"},  // mode compared in capitals
-      {"ANS", "@x0f", true, kEsc + "[1;30;40m"},  // lower-case f is no foreground digit
-      {"ANS", "@xa7", true, kEsc + "[0;37;42;5m"},  // but a lower-case background is
+      {"ANS", "@x0f", true, kEsc + "[1;30;40m"},            // lower-case f is no foreground digit
+      {"ANS", "@xa7", true, kEsc + "[0;37;42;5m"},          // but a lower-case background is
       {"ANS", "@XZZ", true, kEsc + "[1;30;47m"},
       {"ANS", "@XF8", true, kEsc + "[1;30;47;5m"},
       {"ANS", "ab@X1", true, "ab"},  // cut short: no colour, nothing read beyond
@@ -96,9 +96,9 @@ TEST_F(ExpandCodesTest, NamedCodes) {
       {"ANS", "@HANGUP@x", true, "x"},
       {"ANS", "@PAUSE@x", false, "@PAUSE@x"},
       {"ANS", "@PAUSE", false, "@PAUSE"},
-      {"ANS", "@PAUSE@x", true, "x"},
+      {"ANS", "@PAUSEx", false, "@PAUSExx"},  // seven characters, then x read again
       {"ANS", "@DELAY@x", false, "x"},
-      {"ANS", "\x01x\x01", true, "x"},
+      {"ANS", "\x01x\x01", false, "x"},
       {"ANS", "@ENTER@", true, "\r\n"},
       {"ASC", "@UP@@DOWN@@LEFT@@RIGHT@", true,
        kEsc + "[1A" + kEsc + "[1B" + kEsc + "[1D" + kEsc + "[1C"},
@@ -152,12 +152,12 @@ TEST_F(ExpandCodesTest, BytesAvailable) {
   } cases[] = {
       {1, 0, 1000, 0, 0, 0, "0"},
       {1, 0, 1000, 0, 500, 0, "0"},
-      {1, 10, 1e6, 0, 5000, 0, "5000"},          // more than allowed: the allowance
-      {1, 1, 100, 300, 5000, 0, "0"},            // more taken than earned
-      {1, 1, 2.5, 0, 1000, 0, "2"},              // halves to the even neighbour
+      {1, 10, 1e6, 0, 5000, 0, "5000"},  // more than allowed: the allowance
+      {1, 1, 100, 300, 5000, 0, "0"},    // more taken than earned
+      {1, 1, 2.5, 0, 1000, 0, "2"},      // halves to the even neighbour
       {1, 1, 3.5, 0, 1000, 0, "4"},
-      {4, 0, 0, 0, 100, 250, "-150"},            // the allowance left may be negative
-      {1, 1, std::nan(""), 0, 1000, 0, "0"},     // garbage counts allow nothing
+      {4, 0, 0, 0, 100, 250, "-150"},         // the allowance left may be negative
+      {1, 1, std::nan(""), 0, 1000, 0, "0"},  // garbage counts allow nothing
   };
   for (const BytesCase& c : cases) {
     Drop().SetRatioType(c.type);
@@ -192,8 +192,8 @@ TEST_F(ExpandCodesTest, WidthSuffixes) {
       {"ANS", "x@USERNAME@:B14@", true, "x  " + name},  // only the value is replaced
       {"ANS", "@LOCATION@:A5@|", true, "Ode  |"},
       {"ANS", "@TIME@:A10@|", true, "13:45:30  |"},
-      {"ANS", "x:A5@", true, "x:A5@"},  // after plain text: copied
-      {"ANS", "@USERNAME@:A20", true, name + ":A20"},  // no closing "@": copied once
+      {"ANS", "x:A5@", true, "x:A5@"},                           // after plain text: copied
+      {"ANS", "@USERNAME@:A20", true, name + ":A20"},            // no closing "@": copied once
       {"ANS", "@USERNAME@:a123456@", true, name + ":a123456@"},  // five digits at most
       {"ANS", "@USERNAME@:b20", true, name + ":B20"},
       {"ANS", "@USERNAME@:B@x", true, name + ":Bx"},  // no digits: an error
@@ -215,13 +215,10 @@ TEST_F(ExpandCodesTest, DoorTexts) {
   MciTextNode first{"ab", &second};
   Kit().Kit->MciTextList = &first;
   const Case cases[] = {
-      {"ANS", "@MCI1@", true, "ab"},
-      {"ANS", "@MCI2@|", true, "second|"},
+      {"ANS", "@MCI1@", true, "ab"},         {"ANS", "@MCI2@|", true, "second|"},
       {"ANS", "@MCI9@|", true, "|"},  // beyond the list
-      {"ANS", "@MCI0@|", true, "|"},
-      {"ANS", "@MCIx@|", true, "|"},
-      {"ANS", "@MCI1:A5@|", true, "ab   |"},
-      {"ANS", "@MCI2@:B8@|", true, "  second|"},
+      {"ANS", "@MCI0@|", true, "|"},         {"ANS", "@MCIx@|", true, "|"},
+      {"ANS", "@MCI1:A5@|", true, "ab   |"}, {"ANS", "@MCI2@:B8@|", true, "  second|"},
   };
   for (const Case& c : cases) EXPECT_EQ(Joined(c.input, c.actions), c.want) << c.input;
   Kit().Kit->MciTextList = nullptr;

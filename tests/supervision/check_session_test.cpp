@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CarrierSurvivesTest,
                          ::testing::Values(CarrierCase{"NoPort", 0, false, true},
                                            CarrierCase{"LocalSession", 38400, true, true},
                                            CarrierCase{"WatchOff", 38400, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CheckSessionTest, EventRunsAtTheFirstCheckOfItsMinuteOnly) {
   Drop().SetLocalSession(true);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"LastLineWithoutEnd", "12:40 BEEP 1\r\n12:30 BEEP 2", 12, 0, "xx:xx", "12:30",
                    "2"},
         ChoiceCase{"UnixLineEnds", "12:40 BEEP 1\n12:30 BEEP 2\n", 12, 0, "xx:xx", "12:30", "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct KeywordCase {
   const char* name;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "OLD"},
                       KeywordCase{"ArgumentCutTo30", "12:30 TYPE 123456789012345678901234567890XYZ",
                                   0x26, "123456789012345678901234567890"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LoadNextEventTest, TimeWithoutWordsChangesNothing) {
   Load("12:30\r\n");

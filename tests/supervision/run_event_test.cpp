@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BorderCase{"OnlineDoor", 0x23, 0}, BorderCase{"CdPlay", 0x04, 4},
                       BorderCase{"CdStop", 0x05, 4}, BorderCase{"OfflineProgram", 0x17, 4},
                       BorderCase{"Beep", 0x08, 4}, BorderCase{"Logoff", 0x29, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RunEventTest, BeepCountsFromTheArgument) {
   const struct {

@@ -46,11 +46,16 @@ TEST_F(TimeLeftTest, ElapsedMinutesCountAcrossMidnight) {
   EXPECT_EQ(Drop().SecondsLeft(), 3600 - 5 * 60);
 }
 
-TEST_F(TimeLeftTest, ABaseTimeTheClockNeverShowsEndsAtOnceWithoutWrapping) {
-  Drop().SetTimeLeftBase("garbage!");
-  Session().SecondsAllowed = -10;
-  EXPECT_SESSION_ENDS(CheckTimeLeft(), "Usertime expired");
-  EXPECT_LT(Drop().SecondsLeft(), 0);
+TEST_F(TimeLeftTest, WithoutAUsableBaseTimeTheCountStartsNow) {
+  for (const char* base : {"", "garbage!", "25:00:00", "12:00:6x"}) {
+    Drop().SetTimeLeftBase(base);
+    SetClock(12, 0, 30);
+    CheckTimeLeft();
+    EXPECT_EQ(Drop().SecondsLeft(), 3600) << base;
+    SetClock(12, 2, 0);
+    CheckTimeLeft();
+    EXPECT_EQ(Drop().SecondsLeft(), 3600 - 2 * 60) << base;
+  }
 }
 
 TEST_F(TimeLeftTest, WarningComesOnceBelowThreeMinutes) {

@@ -48,7 +48,9 @@ TestBoard::TestBoard() {
   };
 }
 
-std::string TestBoard::Path(const std::string& name) const { return dir / name; }
+std::string TestBoard::Path(const std::string& name) const {
+  return dir / name;
+}
 
 void TestBoard::WriteText(const std::string& name, const std::string& content) const {
   WriteFile(Path(name), content);
@@ -67,7 +69,8 @@ void TestBoard::Write() const {
   std::string base(static_cast<size_t>(string_records) * 256, '\0');
   for (const auto& [index, text] : strings) {
     if (index < 1 || index > string_records) continue;
-    uint8_t* record = reinterpret_cast<uint8_t*>(base.data()) + static_cast<size_t>(index - 1) * 256;
+    uint8_t* record =
+        reinterpret_cast<uint8_t*>(base.data()) + static_cast<size_t>(index - 1) * 256;
     Text(text).ToField(record, 256);
   }
   WriteFile(Path("STRS" + std::to_string(language) + "." + n), base);
@@ -82,8 +85,9 @@ std::map<std::string, std::string> TestBoard::Env() const {
   };
 }
 
-RunResult TestBoard::Run(std::vector<std::string> args, std::map<std::string, std::string> extra_env,
-                         std::string stdin_bytes, std::vector<int> keep_fds) const {
+RunResult TestBoard::Run(std::vector<std::string> args,
+                         std::map<std::string, std::string> extra_env, std::string stdin_bytes,
+                         std::vector<int> keep_fds) const {
   RunOptions options;
   options.args = std::move(args);
   options.env = Env();

@@ -20,7 +20,7 @@ struct TestBoard {
   // An extra_env value that removes the variable instead of setting it.
   static inline const std::string kUnset = std::string("\0unset", 6);
 
-  TempDir dir;  // the board's home
+  TempDir dir;   // the board's home
   int node = 1;  // file names; a test that changes it sets drop's DropNodeNumber too
   SystemConfigRecord config;
   DropFileRecord drop;

@@ -11,7 +11,7 @@ namespace orv::test {
 struct ScreenDump {
   std::vector<std::string> rows;            // UTF-8, one per screen row
   std::vector<std::vector<uint8_t>> attrs;  // 80 attribute bytes per row
-  bool valid = false;  // both halves present, same row count, 80 cells each
+  bool valid = false;                       // both halves present, same row count, 80 cells each
 
   // Row n, 1-based, as UTF-8; empty when out of range.
   std::string Row(int n) const;

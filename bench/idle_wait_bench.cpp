@@ -1,0 +1,114 @@
+// Processor time of a door waiting at its press-a-key prompt: the real door on
+// a board, the sysop's console a pseudo-terminal (or none), no key for ten
+// seconds. Reported as a share of one core; the wait must sleep, not spin.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "lastcall/caller_records.h"
+#include "tests/support/board.h"
+#include "util/time_text.h"
+
+namespace {
+
+using orv::test::RunOptions;
+using orv::test::TestBoard;
+
+constexpr int kWaitMs = 10000;
+
+double ChildCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void IdleWait(benchmark::State& state) {
+  const bool with_terminal = state.range(0) != 0;
+  TestBoard board;
+  // The door runs on the real clock: its time counts from now.
+  board.drop.SetTimeLeftBase(orv::TimeText());
+  board.Write();
+  orv::NodeStatsRecord stats;
+  board.AppendRecord("BBS1.DAT", stats);
+  board.WriteText("LASTCALL.DAT", "");
+
+  int master = -1;
+  int slave = -1;
+  RunOptions options;
+  options.env = board.Env();
+  options.env.erase("ORVANE_CLOCK");  // the real clock: the idle limit is minutes away
+  options.args = {"1"};
+  options.cwd = board.dir.Path();
+  options.timeout_ms = kWaitMs;  // the door is stopped after the wait
+  if (with_terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+    }
+    const std::string path = ptsname(master);
+    slave = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &ws);
+    options.env["ORVANE_CONSOLE"] = path;
+  }
+
+  for (auto _ : state) {
+    const double cpu_before = ChildCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> done{false};
+    std::thread door([&] {
+      orv::test::RunProgram(ORV_LASTCALL_BIN, options);
+      done = true;
+    });
+    // Keep the terminal drained, as the sysop's terminal would.
+    while (!done) {
+      if (master < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buf[8192];
+        if (read(master, buf, sizeof buf) < 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    door.join();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ChildCpuSeconds() - cpu_before;
+    if (wall < kWaitMs / 1000.0 * 0.9) {
+      state.SkipWithError("the door did not wait at its prompt");
+      break;
+    }
+    state.SetIterationTime(wall);
+    state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
+    state.counters["cpu_ms"] = cpu * 1000.0;
+  }
+  if (slave >= 0) close(slave);
+  if (master >= 0) close(master);
+}
+
+BENCHMARK(IdleWait)
+    ->ArgName("terminal")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

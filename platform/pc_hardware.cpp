@@ -1,0 +1,213 @@
+#include "platform/pc_hardware.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/lines.h"
+#include "platform/uart8250.h"
+
+namespace orv {
+namespace {
+
+constexpr uint16_t kPicCommand = 0x20, kPicMask = 0x21;
+constexpr uint8_t kEndOfInterrupt = 0x20;
+constexpr uint8_t kPowerOnMask = 0xB8;  // timer, keyboard, cascade and disk open
+constexpr size_t kLogLimit = 1 << 20;
+
+struct PortEntry {
+  uint16_t base;
+  int irq;
+};
+constexpr PortEntry kPcPorts[kLinePorts] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},  {0x2E8, 3},
+                                            {0x4220, 3}, {0x4228, 3}, {0x5220, 3}, {0x5228, 3}};
+
+struct Hardware {
+  std::mutex setup_mu;
+  bool made = false;
+  std::array<std::unique_ptr<Uart8250>, kLinePorts> uarts;
+
+  std::atomic<uint8_t> pic_mask{kPowerOnMask};
+  std::atomic<uint8_t> in_service{0};
+  std::array<std::atomic<InterruptHandler>, 256> vectors{};
+
+  // The interrupt flag: clear while one flow holds this.
+  std::mutex cpu;
+  std::atomic<std::thread::id> cpu_owner{};
+
+  std::mutex log_mu;
+  bool logging = false;
+  std::vector<HardwareAccess> log;
+
+  std::atomic<int> wake_fd{-1};
+};
+
+Hardware& Hw() {
+  static Hardware hw;
+  return hw;
+}
+
+void Log(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
+  Hardware& hw = Hw();
+  std::lock_guard<std::mutex> lock(hw.log_mu);
+  if (hw.logging && hw.log.size() < kLogLimit) hw.log.push_back({kind, port, value});
+}
+
+void MakeUarts() {
+  Hardware& hw = Hw();
+  std::lock_guard<std::mutex> lock(hw.setup_mu);
+  if (hw.made) return;
+  hw.made = true;
+  for (int i = 0; i < kLinePorts; ++i) {
+    hw.uarts[static_cast<size_t>(i)] =
+        std::make_unique<Uart8250>(kPcPorts[i].base, kPcPorts[i].irq, LineForPort(i + 1));
+  }
+}
+
+Uart8250* UartAt(uint16_t port) {
+  Hardware& hw = Hw();
+  if (!hw.made) MakeUarts();
+  for (auto& u : hw.uarts) {
+    if (u && port >= u->Base() && port < u->Base() + 8) return u.get();
+  }
+  return nullptr;
+}
+
+void PokeAll() {
+  for (auto& u : Hw().uarts) {
+    if (u) u->Poke();
+  }
+}
+
+}  // namespace
+
+uint8_t PortIn(uint16_t port) {
+  uint8_t v = 0xFF;  // an empty bus reads all ones
+  if (port == kPicMask) {
+    v = Hw().pic_mask;
+  } else if (port == kPicCommand) {
+    v = Hw().in_service;
+  } else if (Uart8250* u = UartAt(port)) {
+    v = u->Read(port - u->Base());
+  }
+  Log(HardwareAccess::kIn, port, v);
+  return v;
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+  Log(HardwareAccess::kOut, port, value);
+  Hardware& hw = Hw();
+  if (port == kPicMask) {
+    hw.pic_mask = value;
+    PokeAll();
+  } else if (port == kPicCommand) {
+    if (value == kEndOfInterrupt) {
+      // Non-specific: the highest-priority line in service ends.
+      const uint8_t s = hw.in_service;
+      hw.in_service = static_cast<uint8_t>(s & (s - 1));
+      PokeAll();
+    }
+  } else if (Uart8250* u = UartAt(port)) {
+    u->Write(port - u->Base(), value);
+  }
+}
+
+InterruptHandler GetInterruptVector(uint8_t vector) {
+  return Hw().vectors[vector];
+}
+
+void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
+  Log(HardwareAccess::kSetVector, vector, 0);
+  Hw().vectors[vector] = handler;
+  PokeAll();
+}
+
+void DisableInterrupts() {
+  Hardware& hw = Hw();
+  const std::thread::id me = std::this_thread::get_id();
+  if (hw.cpu_owner.load() == me) return;
+  hw.cpu.lock();
+  hw.cpu_owner = me;
+  Log(HardwareAccess::kDisable, 0, 0);
+}
+
+void EnableInterrupts() {
+  Hardware& hw = Hw();
+  if (hw.cpu_owner.load() != std::this_thread::get_id()) return;
+  Log(HardwareAccess::kEnable, 0, 0);
+  hw.cpu_owner = std::thread::id();
+  hw.cpu.unlock();
+}
+
+void IoWait() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+int InterruptWakeFd() {
+  Hardware& hw = Hw();
+  if (hw.wake_fd < 0) hw.wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  uint64_t drained;
+  if (hw.wake_fd >= 0) (void)!read(hw.wake_fd, &drained, sizeof drained);
+  return hw.wake_fd;
+}
+
+void SignalInterruptWake() {
+  const int fd = Hw().wake_fd;
+  const uint64_t one = 1;
+  if (fd >= 0) (void)!write(fd, &one, sizeof one);
+}
+
+void RaiseUartInterrupt(Uart8250& uart) {
+  Hardware& hw = Hw();
+  const int irq = uart.Irq();
+  if (irq < 0 || irq > 7) return;
+  const uint8_t bit = static_cast<uint8_t>(1 << irq);
+  if ((hw.pic_mask & bit) || (hw.in_service & bit) || !uart.InterruptPending()) return;
+  // Waits here while the door has interrupts disabled: delivery deferred.
+  DisableInterrupts();
+  InterruptHandler handler = hw.vectors[static_cast<size_t>(irq + 8)];
+  if (handler != nullptr && !(hw.pic_mask & bit) && !(hw.in_service & bit) &&
+      uart.InterruptPending()) {
+    hw.in_service = static_cast<uint8_t>(hw.in_service | bit);
+    handler();
+    SignalInterruptWake();
+  }
+  EnableInterrupts();  // the return from the interrupt restores the flag
+}
+
+void HardwareLogStart() {
+  Hardware& hw = Hw();
+  std::lock_guard<std::mutex> lock(hw.log_mu);
+  hw.logging = true;
+  hw.log.clear();
+}
+
+std::vector<HardwareAccess> HardwareLogTake() {
+  Hardware& hw = Hw();
+  std::lock_guard<std::mutex> lock(hw.log_mu);
+  hw.logging = false;
+  return std::move(hw.log);
+}
+
+void PcHardwareResetForTests() {
+  Hardware& hw = Hw();
+  EnableInterrupts();
+  {
+    std::lock_guard<std::mutex> lock(hw.setup_mu);
+    for (auto& u : hw.uarts) u.reset();
+    hw.made = false;
+  }
+  for (auto& v : hw.vectors) v = nullptr;
+  hw.pic_mask = kPowerOnMask;
+  hw.in_service = 0;
+  std::lock_guard<std::mutex> lock(hw.log_mu);
+  hw.logging = false;
+  hw.log.clear();
+}
+
+}  // namespace orv

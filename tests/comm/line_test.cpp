@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/line_backend.h"
+#include "platform/line_codec.h"
+#include "platform/line_setting.h"
+#include "tests/comm/comm_fixture.h"
+
+namespace orv {
+namespace {
+
+using test::Eventually;
+using test::SocketPair;
+
+const std::string kTelnetOffer = "\xFF\xFB\x01\xFF\xFB\x03";
+
+std::string DecodeTelnet(const std::string& in) {
+  TelnetDecoder d;
+  std::string out;
+  for (char c : in) d.Feed(static_cast<uint8_t>(c), &out);
+  return out;
+}
+
+TEST(TelnetDecoder, ConsumesCommandsAndFoldsLineEnds) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"ab", "ab"},
+      {std::string("a\xFF\xFD\x01z", 5), "az"},                      // DO ECHO
+      {std::string("\xFF\xFB\x18\xFF\xFE\x03x", 7), "x"},            // WILL, DONT
+      {std::string("\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0k", 10), "k"},  // window size talk
+      {std::string("\xFF\xFA\x01\xFF\xFF\x02\xFF\xF0k", 9), "k"},    // doubled IAC inside
+      {std::string("\xFF\xF1q", 3), "q"},                            // NOP
+      {std::string("\xFF\xFF", 2), std::string("\xFF", 1)},
+      {std::string("\r\0a", 3), "\ra"},
+      {"\r\nb", "\rb"},
+      {"\rc", "\rc"},
+      {"\r\r\n", "\r\r"},
+      {std::string("\x01\x7F\x80\xFE", 4), std::string("\x01\x7F\x80\xFE", 4)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeTelnet(c.in), c.out) << c.in;
+}
+
+TEST(TelnetDecoder, KeepsStateAcrossReads) {
+  TelnetDecoder d;
+  std::string out;
+  for (uint8_t b : {0xFF, 0xFD}) d.Feed(b, &out);
+  d.Feed(0x01, &out);
+  d.Feed('\r', &out);
+  d.Feed('\0', &out);
+  d.Feed('x', &out);
+  EXPECT_EQ(out, "\rx");
+}
+
+TEST(Utf8Codec, TranslatesBothWays) {
+  Utf8Decoder d;
+  std::string keys;
+  for (char c : std::string("a\xC3\xA9\xE2\x94\x80\xF0\x9F\x98\x80\xC3z\xFF")) {
+    d.Feed(static_cast<uint8_t>(c), &keys);
+  }
+  // e-acute is 82h, the box line C4h; an emoji has no PC glyph; a cut
+  // sequence and a stray byte are unknown characters.
+  EXPECT_EQ(keys, "a\x82\xC4??z?");
+
+  std::string out;
+  for (uint8_t b : {0x1B, 0x0D, 0x0A, 0x41, 0xC4, 0xFE}) Utf8Encode(b, &out);
+  EXPECT_EQ(out, "\x1B\r\nA\xE2\x94\x80\xE2\x96\xA0");
+}
+
+TEST(LineSetting, ParsesTheForms) {
+  LineSetting s;
+  std::string why;
+  ASSERT_TRUE(ParseLineSetting("stdio", &s, &why));
+  EXPECT_EQ(s.kind, LineKind::kStdio);
+  ASSERT_TRUE(ParseLineSetting("fd:7,telnet,utf8", &s, &why));
+  EXPECT_EQ(s.kind, LineKind::kFd);
+  EXPECT_EQ(s.fd, 7);
+  EXPECT_TRUE(s.telnet);
+  EXPECT_TRUE(s.utf8);
+  ASSERT_TRUE(ParseLineSetting("tty:/dev/ttyS0", &s, &why));
+  EXPECT_EQ(s.path, "/dev/ttyS0");
+  ASSERT_TRUE(ParseLineSetting("tcp:[::1]:2323,telnet", &s, &why));
+  EXPECT_EQ(s.host, "::1");
+  EXPECT_EQ(s.port, "2323");
+
+  for (const char* bad : {"", "fd:", "fd:x", "tty:", "tcp:host", "tcp::23", "tcp:host:",
+                          "serial", "fd:3,fast", "tty:/dev/ttyS0,telnet"}) {
+    EXPECT_FALSE(ParseLineSetting(bad, &s, &why)) << bad;
+    EXPECT_FALSE(why.empty()) << bad;
+  }
+}
+
+TEST(LineOpen, ReportsWhatCannotBeOpened) {
+  LineSetting s;
+  std::string why;
+  ASSERT_TRUE(ParseLineSetting("tty:/nonexistent/ttyX", &s, &why));
+  EXPECT_EQ(Line::Open(s, &why), nullptr);
+  EXPECT_NE(why.find("/nonexistent/ttyX"), std::string::npos);
+  ASSERT_TRUE(ParseLineSetting("fd:987", &s, &why));
+  EXPECT_EQ(Line::Open(s, &why), nullptr);
+  EXPECT_NE(why.find("987"), std::string::npos);
+  ASSERT_TRUE(ParseLineSetting("tty:/dev/null", &s, &why));
+  EXPECT_EQ(Line::Open(s, &why), nullptr);
+}
+
+TEST(LineOverSocket, TelnetDoublesIacAndFoldsKeys) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, true, false, true);
+  line->Send(0xFF);
+  line->Send('A');
+  line->Flush();
+  EXPECT_EQ(pair.Receive(), kTelnetOffer + "\xFF\xFF" "A");
+
+  pair.Send(std::string("\xFF\xFD\x01x\r\0y\r\n", 8));
+  ASSERT_TRUE(Eventually([&] {
+    line->Pump();
+    return line->InputCount() == 4;
+  }));
+  EXPECT_EQ(line->PeekByte(), 'x');
+  std::string keys;
+  for (int b; (b = line->ReadByte()) >= 0;) keys.push_back(static_cast<char>(b));
+  EXPECT_EQ(keys, "x\ry\r");
+}
+
+TEST(LineOverSocket, Utf8WithTelnet) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, true, true, true);
+  line->Send(0xC4);
+  line->Flush();
+  EXPECT_EQ(pair.Receive(), kTelnetOffer + "\xE2\x94\x80");
+  pair.Send("\xC3\xA9");
+  ASSERT_TRUE(Eventually([&] {
+    line->Pump();
+    return line->InputCount() == 1;
+  }));
+  EXPECT_EQ(line->ReadByte(), 0x82);
+}
+
+TEST(LineOverSocket, QueuesOutputUntilFlushOrFullBlock) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, false, false, true);
+  line->Send('a');
+  EXPECT_TRUE(line->OutputPending());
+  EXPECT_EQ(pair.Receive(50), "");
+  line->Flush();
+  EXPECT_EQ(pair.Receive(), "a");
+  for (size_t i = 0; i < Line::kOutputBlock; ++i) line->Send('b');
+  EXPECT_FALSE(line->OutputPending());
+  EXPECT_EQ(pair.Receive().size(), Line::kOutputBlock);
+}
+
+TEST(LineOverSocket, EndOfFileIsLostCarrierAndSendsStillReturn) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, false, false, true);
+  EXPECT_TRUE(line->Carrier());
+  pair.CloseCaller();
+  ASSERT_TRUE(Eventually([&] {
+    line->Pump();
+    return !line->Carrier();
+  }));
+  EXPECT_EQ(line->PollFd(), -1);
+  // No SIGPIPE, no wait: a lost line drops what it is given.
+  for (int i = 0; i < 10000; ++i) line->Send('x');
+  line->Flush();
+  EXPECT_FALSE(line->OutputPending());
+}
+
+TEST(LineOverSocket, WriteToVanishedPeerIsLostCarrierNotSignal) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, false, false, true);
+  pair.CloseCaller();
+  // Not pumped, so the line learns it only from the failed write.
+  line->Send('x');
+  line->Flush();
+  line->Send('y');
+  line->Flush();
+  EXPECT_FALSE(line->Carrier());
+  EXPECT_NE(std::signal(SIGPIPE, SIG_IGN), SIG_DFL);
+}
+
+TEST(LineOverSocket, LoweringDtrEndsTheConnection) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, false, false, true);
+  line->Send('z');
+  line->SetDtr(false);
+  EXPECT_EQ(pair.Receive(), "z");  // queued output went out before the hang-up
+  EXPECT_TRUE(pair.PeerClosed());
+  EXPECT_FALSE(line->Carrier());
+  line->SetDtr(true);
+  EXPECT_FALSE(line->Carrier());
+}
+
+TEST(LineOverSocket, FloodIsCappedNotHoarded) {
+  SocketPair pair;
+  auto line = Line::FromFd(pair.door, false, false, true);
+  std::thread flood([&] { pair.Send(std::string(200000, 'f')); });
+  for (int i = 0; i < 2000 && line->InputCount() < Line::kInputLimit; ++i) {
+    line->Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Keep draining so the writer finishes.
+  ASSERT_TRUE(Eventually([&] {
+    line->Pump();
+    return line->InputCount() >= Line::kInputLimit;
+  }));
+  std::thread drain([&] {
+    for (int i = 0; i < 500; ++i) line->Pump();
+  });
+  flood.join();
+  drain.join();
+  line->Pump();
+  EXPECT_LE(line->InputCount(), Line::kInputLimit);
+  EXPECT_TRUE(line->Carrier());
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "doorkit/comm/uart_driver.h"
+#include "platform/lines.h"
+#include "platform/pc_hardware.h"
+#include "tests/comm/comm_fixture.h"
+#include "util/clock.h"
+
+namespace orv {
+namespace {
+
+using Access = HardwareAccess;
+using test::Eventually;
+using test::SocketPair;
+
+Access In(uint16_t port, uint8_t v) { return {Access::kIn, port, v}; }
+Access Out(uint16_t port, uint8_t v) { return {Access::kOut, port, v}; }
+
+class UartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(false); }
+  void TearDown() override {
+    UartClose();
+    PcHardwareResetForTests();
+    LinesResetForTests();
+    UartReset();
+    ClockReset();
+  }
+  // Hardware at power-on; COM1 on a socket pair when `line`.
+  void Fresh(bool line) {
+    PcHardwareResetForTests();
+    LinesResetForTests();
+    for (int p = 1; p <= kLinePorts; ++p) LinesSetForTests(p, nullptr);
+    if (line) {
+      pair_ = std::make_unique<SocketPair>();
+      LinesSetForTests(1, Line::FromFd(pair_->door, false, false, true));
+    }
+    UartReset();
+  }
+  std::vector<Access> OutsTo(const std::vector<Access>& log, uint16_t port) {
+    std::vector<Access> r;
+    for (const Access& a : log) {
+      if (a.kind == Access::kOut && a.port == port) r.push_back(a);
+    }
+    return r;
+  }
+  void OpenCom1() {
+    ASSERT_TRUE(UartOpen(1, 9600, 0, 0, 0, 8, 'N', 1));
+  }
+  std::string ReadRing() {
+    std::string s;
+    while (UartCharReady()) s.push_back(UartReadChar());
+    return s;
+  }
+  std::unique_ptr<SocketPair> pair_;
+};
+
+TEST_F(UartTest, OpenProgramsTheRegistersInOrder) {
+  PortOut(0x21, 0xB8);
+  PortOut(0x3FB, 0x00);
+  HardwareLogStart();
+  OpenCom1();
+  const std::vector<Access> expected = {
+      In(0x3FB, 0x00),          // LCR saved
+      Out(0x3FB, 0x03),         // 8N1
+      {Access::kSetVector, 0x0C, 0},
+      {Access::kDisable, 0, 0},
+      In(0x3FB, 0x03),          Out(0x3FB, 0x03),  // divisor access off
+      In(0x3FD, 0x60),          In(0x3F8, 0x00),   // status and data dropped
+      In(0x21, 0xB8),           Out(0x21, 0xA8),   // IRQ 4 unmasked
+      In(0x3F9, 0x00),          Out(0x3F9, 0x01),  // receive interrupt only
+      In(0x3FC, 0x03),          Out(0x3FC, 0x0B),  // OUT2, DTR and RTS kept
+      {Access::kEnable, 0, 0},
+      In(0x3FB, 0x03),          Out(0x3FB, 0x83),  // divisor 12
+      Out(0x3F8, 12),           Out(0x3F9, 0),     Out(0x3FB, 0x03),
+  };
+  EXPECT_EQ(HardwareLogTake(), expected);
+  EXPECT_EQ(GetInterruptVector(0x0C), &UartReceiveInterrupt);
+}
+
+TEST_F(UartTest, DivisorsAndLineControl) {
+  struct Case {
+    uint16_t rate;
+    uint8_t bits;
+    char parity;
+    uint8_t stop;
+    uint8_t lcr, low, high;
+  } cases[] = {
+      {300, 8, 'N', 1, 0x03, 0x80, 0x01}, {2400, 7, 'E', 1, 0x1A, 48, 0},
+      {9600, 8, 'O', 2, 0x0F, 12, 0},     {9600, 8, 'e', 1, 0x03, 12, 0},
+      {9600, 5, 'N', 1, 0x03, 12, 0},     {9600, 6, 'N', 1, 0x03, 12, 0},
+      {38400, 7, 'O', 1, 0x0A, 3, 0},
+  };
+  for (const Case& c : cases) {
+    Fresh(false);
+    HardwareLogStart();
+    ASSERT_TRUE(UartOpen(2, c.rate, 0, 0, 0, c.bits, c.parity, c.stop));
+    const auto log = HardwareLogTake();
+    const auto lcr = OutsTo(log, 0x2FB);
+    ASSERT_EQ(lcr.size(), 4u);
+    EXPECT_EQ(lcr[0].value, c.lcr) << c.rate;
+    EXPECT_EQ(lcr[2].value, c.lcr | 0x80);
+    EXPECT_EQ(lcr[3].value, c.lcr);
+    const auto data = OutsTo(log, 0x2F8);
+    const auto ier = OutsTo(log, 0x2F9);
+    ASSERT_EQ(data.size(), 1u);
+    ASSERT_EQ(ier.size(), 2u);
+    EXPECT_EQ(data[0].value, c.low) << c.rate;
+    EXPECT_EQ(ier[1].value, c.high) << c.rate;
+    UartClose();
+  }
+}
+
+TEST_F(UartTest, OverridesTakeMaskBitAndVectorAsGiven) {
+  PortOut(0x21, 0xFF);
+  HardwareLogStart();
+  ASSERT_TRUE(UartOpen(1, 9600, 0x3E8, 5, 0x0D, 8, 'N', 1));
+  const auto log = HardwareLogTake();
+  EXPECT_EQ(OutsTo(log, 0x21), std::vector<Access>{Out(0x21, 0xDF)});
+  EXPECT_EQ(GetInterruptVector(0x0D), &UartReceiveInterrupt);
+  EXPECT_EQ(GetInterruptVector(0x0C), nullptr);
+  EXPECT_EQ(OutsTo(log, 0x3E9).front().value, 0x01);
+  EXPECT_TRUE(OutsTo(log, 0x3F9).empty());
+}
+
+TEST_F(UartTest, CloseRestoresWhatOpenSaved) {
+  PortOut(0x21, 0xB8);
+  PortOut(0x3FB, 0x1F);
+  PortOut(0x3F9, 0x05);
+  OpenCom1();
+  UartClose();
+  EXPECT_EQ(PortIn(0x21), 0xB8);
+  EXPECT_EQ(PortIn(0x3FB), 0x1F);
+  EXPECT_EQ(PortIn(0x3F9), 0x05);
+  EXPECT_EQ(GetInterruptVector(0x0C), nullptr);
+  HardwareLogStart();
+  UartClose();  // closed: nothing
+  EXPECT_TRUE(HardwareLogTake().empty());
+}
+
+TEST_F(UartTest, NoPortForRateZeroOrUnknownPort) {
+  HardwareLogStart();
+  EXPECT_FALSE(UartOpen(1, 0, 0, 0, 0, 8, 'N', 1));
+  EXPECT_FALSE(UartOpen(9, 9600, 0, 0, 0, 8, 'N', 1));
+  EXPECT_FALSE(UartOpen(0, 9600, 0, 0, 0, 8, 'N', 1));
+  UartSendChar('x');
+  EXPECT_FALSE(UartCarrier());
+  UartHangup();
+  EXPECT_TRUE(HardwareLogTake().empty());
+}
+
+TEST_F(UartTest, CarrierGivesUpAfterExactly1000Reads) {
+  OpenCom1();  // no line behind COM1
+  HardwareLogStart();
+  EXPECT_FALSE(UartCarrier());
+  const auto log = HardwareLogTake();
+  EXPECT_EQ(log.size(), 1000u);
+  for (const Access& a : log) EXPECT_EQ(a, In(0x3FE, 0x00));
+}
+
+TEST_F(UartTest, ReceivesThroughTheInterruptAndKeepsFlowControlOutOfTheRing) {
+  Fresh(true);
+  OpenCom1();
+  EXPECT_TRUE(UartCarrier());
+  pair_->Send("ab\x13");
+  ASSERT_TRUE(Eventually([] { return TransmitPaused.load(); }));
+  EXPECT_EQ(ReadRing(), "ab");
+  pair_->Send("\x11");
+  ASSERT_TRUE(Eventually([] { return !TransmitPaused.load(); }));
+  pair_->Send("\x13" "A");
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_FALSE(TransmitPaused);  // any character resumes, as XON does
+  EXPECT_EQ(ReadRing(), "A");
+  EXPECT_FALSE(UartCharReady());
+  EXPECT_EQ(UartReadChar(), 0);  // an empty ring is not disturbed
+  EXPECT_EQ(ReceiveRing.Tail, ReceiveRing.Head);
+}
+
+TEST_F(UartTest, RingWrapsAfter8193Characters) {
+  Fresh(true);
+  OpenCom1();
+  std::string got;
+  for (int sent = 0; sent < 8193;) {
+    const int n = std::min(3000, 8193 - sent);
+    std::string chunk;
+    for (int i = 0; i < n; ++i) chunk.push_back(static_cast<char>('a' + (sent + i) % 26));
+    pair_->Send(chunk);
+    ASSERT_TRUE(Eventually([&] { return ReceiveRing.Count == n; }));
+    got += ReadRing();
+    sent += n;
+  }
+  EXPECT_EQ(got.size(), 8193u);
+  EXPECT_EQ(got.substr(8190), "abc");  // 8190 is a multiple of 26
+  EXPECT_EQ(ReceiveRing.Head, 0);
+  EXPECT_EQ(ReceiveRing.Tail, 0);
+}
+
+TEST_F(UartTest, FullRingDropsTheRestAndStillInterrupts) {
+  Fresh(true);
+  OpenCom1();
+  pair_->Send(std::string(9000, 'x'));
+  ASSERT_TRUE(Eventually([] { return ReceiveRing.Count == 8192; }));
+  // The bytes past the ring are read and dropped, not left blocking the UART.
+  ASSERT_TRUE(Eventually([] { return !(PortIn(0x3FD) & 0x01); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReceiveRing.Count, 8192);
+  UartPurgeInput();
+  EXPECT_FALSE(UartCharReady());
+  pair_->Send("y");
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_EQ(UartReadChar(), 'y');
+}
+
+TEST_F(UartTest, PurgeOfEmptyRingTouchesNothing) {
+  OpenCom1();
+  HardwareLogStart();
+  UartPurgeInput();
+  EXPECT_TRUE(HardwareLogTake().empty());
+}
+
+TEST_F(UartTest, SendRaisesTheModemLinesAndReachesTheCaller) {
+  Fresh(true);
+  OpenCom1();
+  HardwareLogStart();
+  UartSendChar('h');
+  const auto log = HardwareLogTake();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ(log[0], Out(0x3FC, 0x0B));
+  EXPECT_EQ(log[1].port, 0x3FE);  // CTS
+  EXPECT_EQ(log[2].port, 0x3FD);  // transmit holding register empty
+  EXPECT_EQ(log[3].kind, Access::kDisable);
+  EXPECT_EQ(log[4], Out(0x3F8, 'h'));
+  EXPECT_EQ(log[5].kind, Access::kEnable);
+  for (char c : std::string("ello")) UartSendChar(c);
+  EXPECT_EQ(pair_->Receive(), "hello");
+}
+
+TEST_F(UartTest, XoffHoldsOutputUntilCarrierGoes) {
+  Fresh(true);
+  OpenCom1();
+  pair_->Send("\x13");
+  ASSERT_TRUE(Eventually([] { return TransmitPaused.load(); }));
+  std::thread vanish([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pair_->CloseCaller();
+  });
+  UartSendChar('x');  // returns once the caller is gone
+  vanish.join();
+  EXPECT_FALSE(UartCarrier());
+}
+
+TEST_F(UartTest, HangupDropsTheLinesForASecondAndEndsTheCall) {
+  Fresh(true);
+  OpenCom1();
+  ClockSetManual(ClockTime{2026, 1, 1, 12, 0, 0, 0});
+  HardwareLogStart();
+  UartHangup();
+  const auto log = HardwareLogTake();
+  EXPECT_EQ(OutsTo(log, 0x3FC), (std::vector<Access>{Out(0x3FC, 0x00), Out(0x3FC, 0x03)}));
+  EXPECT_EQ(ClockNow().second, 1);
+  EXPECT_TRUE(pair_->PeerClosed());
+  EXPECT_FALSE(UartCarrier());
+  UartSendChar('x');  // a lost line takes the character and returns
+}
+
+TEST_F(UartTest, MaskedLineDefersTheInterrupt) {
+  Fresh(true);
+  OpenCom1();
+  DisableInterrupts();
+  pair_->Send("q");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(UartCharReady());
+  EnableInterrupts();
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_EQ(UartReadChar(), 'q');
+}
+
+}  // namespace
+}  // namespace orv

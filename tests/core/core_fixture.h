@@ -1,0 +1,49 @@
+// A kit with its heap blocks and a session, a board in a temporary directory,
+// and Terminate turned into an exception, for the core unit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "doorkit/core/kit.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/support/process_runner.h"
+
+namespace orv::test {
+
+class CoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKit();
+    KitState& k = Kit();
+    k.Kit = std::make_unique<KitRecord>();
+    k.Kit->Session = std::make_unique<DoorSession>();
+    k.Kit->StringBlock1 = std::make_unique<StringBlock>(50);
+    k.Kit->StringBlock2 = std::make_unique<StringBlock>(49);
+    k.Kit->StringBlock3 = std::make_unique<StringBlock>(51);
+    k.Kit->StringBlock4 = std::make_unique<StringBlock>(50);
+    k.NodeNumber = 1;
+    Config().SetHomePath(Text(dir_.Path()));
+    Config().SetSystemPath(Text(dir_.Path()));
+    Config().SetLogPath(Text(dir_.Path()));
+    Screen().SetMode(25);
+    SetTerminateThrowsForTests(true);
+  }
+  void TearDown() override {
+    SetTerminateThrowsForTests(false);
+    ResetKit();
+  }
+
+  std::string RowText(int row) const {
+    std::string s = Screen().RowText(row).Str();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+
+  TempDir dir_;
+};
+
+}  // namespace orv::test

@@ -1,0 +1,68 @@
+#include "lastcall/totals.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/process_runner.h"
+
+namespace orv {
+namespace {
+
+class TotalsTest : public ::testing::Test {
+ protected:
+  void WriteStats(int node, int16_t calls, int32_t upload_bytes, int extra_bytes = 0) {
+    NodeStatsRecord r;
+    r.SetCalls(calls);
+    r.SetUploadBytes(upload_bytes);
+    r.SetRecordOnlineSeconds(3600);
+    std::string bytes(reinterpret_cast<const char*>(r.Data()), NodeStatsRecord::kSize);
+    bytes.append(static_cast<size_t>(extra_bytes), '\x7F');
+    test::WriteFile(dir_ / ("BBS" + std::to_string(node) + ".DAT"), bytes);
+  }
+  Text Home() const { return Text(dir_.Path()); }
+  test::TempDir dir_;
+};
+
+TEST_F(TotalsTest, AddsNodesFromFirstToLast) {
+  for (int n = 1; n <= 5; ++n) WriteStats(n, static_cast<int16_t>(n * 10), n * 1000);
+  const ListTotals t = ReadTotals(Home(), 2, 4);
+  EXPECT_EQ(t.Calls, 20 + 30 + 40);
+  EXPECT_EQ(t.UploadBytes, 2000 + 3000 + 4000);
+  EXPECT_EQ(t.RecordOnlineSeconds, 3 * 3600);
+  EXPECT_EQ(ReadTotals(Home(), 4, 3).Calls, 0);  // last below first: nothing
+}
+
+TEST_F(TotalsTest, UnreadableFilesAreLeftOut) {
+  WriteStats(1, 1, 0);
+  WriteStats(2, 2, 0, 350);                                      // a second record is not read
+  test::WriteFile(dir_ / "BBS3.DAT", std::string(349, '\x01'));  // no whole record
+  ::mkdir((dir_ / "BBS4.DAT").c_str(), 0755);                    // not a file
+  // BBS5.DAT missing
+  WriteStats(6, 6, 0);
+  EXPECT_EQ(ReadTotals(Home(), 1, 6).Calls, 1 + 2 + 6);
+}
+
+TEST(AddNodeStatsTest, SixteenBitCountsWrapThirtyTwoBitSumsToo) {
+  NodeStatsRecord r;
+  r.SetCalls(30000);
+  r.SetRecordDownloads(-20000);
+  r.SetDownloadBytes(2000000000);
+  r.SetOnlineSeconds(-7);
+  ListTotals t;
+  AddNodeStats(r, &t);
+  AddNodeStats(r, &t);
+  EXPECT_EQ(t.Calls, static_cast<int16_t>(60000 - 65536));
+  EXPECT_EQ(t.RecordDownloads, static_cast<int16_t>(-40000 + 65536));
+  EXPECT_EQ(t.DownloadBytes, static_cast<int32_t>(4000000000LL - 4294967296LL));
+  EXPECT_EQ(t.OnlineSeconds, -14);
+}
+
+TEST(NodeStatsFileNameTest, DecimalWithoutLeadingZeros) {
+  EXPECT_EQ(NodeStatsFileName("C:\\BBS", 7).Str(), "C:\\BBS\\BBS7.DAT");
+  EXPECT_EQ(NodeStatsFileName("C:\\BBS", 12).Str(), "C:\\BBS\\BBS12.DAT");
+}
+
+}  // namespace
+}  // namespace orv

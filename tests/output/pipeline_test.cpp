@@ -1,0 +1,180 @@
+#include "doorkit/output/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "doorkit/core/kit.h"
+#include "doorkit/output/ansi_emulator.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/support/process_runner.h"
+#include "util/clock.h"
+
+namespace orv {
+namespace {
+
+const std::string kEsc = "\x1B";
+
+class PipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKit();
+    Kit().NodeNumber = 1;
+    Kit().Kit = std::make_unique<KitRecord>();
+    Kit().Kit->Session = std::make_unique<DoorSession>();
+    Session().LineCount = 1;
+    Drop().SetGraphicsMode("ANS");
+    Drop().SetDropNodeNumber(3);
+    Drop().SetLocalSession(true);
+    Drop().SetCaptureOn(true);
+    Drop().SetPageLength(24);
+    Drop().SetSecondsLeft(3600);
+    capture_path_ = dir_ / "ORVCAP.1";
+    ASSERT_EQ(Kit().Capture.Create(Text(capture_path_)), kDosOk);
+    Screen().SetMode(25);
+    ResetAnsiState();
+    ClockSetManual(ClockTime{2024, 5, 6, 13, 45, 30, 0});
+  }
+  void TearDown() override {
+    ClockReset();
+    ResetKit();
+  }
+  std::string Captured() { return test::ReadFile(capture_path_); }
+
+  test::TempDir dir_;
+  std::string capture_path_;
+};
+
+enum class Writer { kWrite, kWriteLn, kRaw, kLnRaw };
+
+void WriteWith(Writer w, const Text& text) {
+  switch (w) {
+    case Writer::kWrite:
+      return DoorWrite(text);
+    case Writer::kWriteLn:
+      return DoorWriteLn(text);
+    case Writer::kRaw:
+      return DoorWriteRaw(text);
+    case Writer::kLnRaw:
+      return DoorWriteLnRaw(text);
+  }
+}
+
+TEST_F(PipelineTest, CaptureCopy) {
+  struct Case {
+    Writer writer;
+    std::string input;
+    std::string want;
+  } cases[] = {
+      {Writer::kWriteLn, "@X0F@X07Hello", "Hello\r\n"},
+      {Writer::kWriteLn, std::string(100, 'a'), std::string(79, 'a') + "\r\n"},
+      {Writer::kWrite, "", ""},
+      {Writer::kWriteLn, "", "\r\n"},
+      {Writer::kWrite, "@HANGUP@", "@HANGUP@"},
+      {Writer::kWrite, "ab@X1", "ab"},
+      {Writer::kWrite, "ab@x", "ab"},
+      {Writer::kWrite, "@DELAY@z", "z"},
+      {Writer::kWrite, "@DELAY@x", ""},  // "@x" reads as a colour code and goes
+      {Writer::kWrite, "@CLS@", kEsc + "[2J"},
+      {Writer::kWrite, "@UP@", kEsc + "[1A"},
+      // The limit counts a code by its letters, before it is expanded.
+      {Writer::kWrite, std::string(70, 'a') + "@NODE@" + std::string(10, 'b'),
+       std::string(70, 'a') + "3bbb"},
+      {Writer::kWrite, "@X1E" + std::string(80, 'c'), std::string(79, 'c')},
+      {Writer::kRaw, "@X0Fa", "@X0Fa"},
+      {Writer::kLnRaw, "@X0Fa", "@X0Fa\r\n"},
+      // The cursor code writes its sequence through the pipeline at once,
+      // before the pieces of the text that holds it.
+      {Writer::kWrite, "ab@GOTOXY:10,5@cd", kEsc + "[5;10Habcd"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Kit().Capture.Create(Text(capture_path_)), kDosOk);
+    WriteWith(c.writer, Text(c.input));
+    EXPECT_EQ(Captured(), c.want) << c.input;
+  }
+}
+
+TEST_F(PipelineTest, CaptureOffWritesNothing) {
+  Drop().SetCaptureOn(false);
+  DoorWriteLn("Hello");
+  DoorWriteRaw("x");
+  EXPECT_EQ(Captured(), "");
+}
+
+TEST_F(PipelineTest, FailedCaptureWriteStops) {
+  Kit().Capture.Close();
+  SetTerminateThrowsForTests(true);
+  try {
+    DoorWrite("x");
+    ADD_FAILURE() << "no stop";
+  } catch (const TerminateSignal& signal) {
+    EXPECT_EQ(signal.code, kDosFileNotOpen);
+  }
+  SetTerminateThrowsForTests(false);
+}
+
+TEST_F(PipelineTest, LocalScreen) {
+  TextScreen& s = Screen();
+  DoorWriteLn("@X1EHi");
+  EXPECT_EQ(s.RowText(1).Str().substr(0, 3), "Hi ");
+  EXPECT_EQ(s.AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(s.CursorColumn(), 1);
+  EXPECT_EQ(s.CursorRow(), 2);
+
+  // Raw text is not interpreted: the escape shows as its glyph.
+  DoorWriteRaw(Text(kEsc + "[1mb"));
+  EXPECT_EQ(s.CharAt(1, 2), 0x1B);
+  EXPECT_EQ(s.CharAt(2, 2), '[');
+  EXPECT_EQ(s.CharAt(5, 2), 'b');
+  DoorWriteLnRaw("z");
+  EXPECT_EQ(s.CharAt(6, 2), 'z');
+  EXPECT_EQ(s.CursorColumn(), 1);
+  EXPECT_EQ(s.CursorRow(), 3);
+
+  DoorWrite("");  // nothing anywhere
+  EXPECT_EQ(s.CursorColumn(), 1);
+  EXPECT_EQ(s.CursorRow(), 3);
+  EXPECT_EQ(Captured(), "Hi\r\n" + kEsc + "[1mbz\r\n");
+}
+
+TEST_F(PipelineTest, LineCountWrapsAndRawLinesNeverPause) {
+  Session().PagePause = false;
+  Session().LineCount = 255;
+  DoorWriteLn("x");
+  EXPECT_EQ(Session().LineCount, 0);
+
+  Session().PagePause = true;
+  Drop().SetPageLength(2);
+  Session().LineCount = 1;
+  for (int i = 0; i < 3; ++i) DoorWriteLnRaw("x");
+  EXPECT_EQ(Session().LineCount, 4);
+}
+
+TEST_F(PipelineTest, PagePauseComesWhenThePageIsFull) {
+  Session().PagePause = true;
+  Session().LineCount = 1;
+  ConsoleInjectKeys("\r");  // the answer, taken only by the prompt
+  for (int i = 0; i < 22; ++i) DoorWriteLn("line");
+  EXPECT_EQ(Session().LineCount, 23);
+  EXPECT_TRUE(ConsoleKeyPressed());
+  DoorWriteLn("line");  // the 23rd line fills the page of 24
+  EXPECT_FALSE(ConsoleKeyPressed());
+  EXPECT_LT(Session().LineCount, 23);
+}
+
+TEST_F(PipelineTest, PauseCodeActsBeforeTheText) {
+  ConsoleInjectKeys(" ");
+  DoorWrite("ab@PAUSE@cd");
+  const std::string captured = Captured();
+  // The prompt's own write comes first, then the copy with the code kept.
+  const size_t copy = captured.find("ab@PAUSE@cd");
+  ASSERT_NE(copy, std::string::npos) << captured;
+  EXPECT_EQ(copy + 11, captured.size());
+  EXPECT_GT(copy, 0u);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,216 @@
+// The board-file tool run as a sysop runs it: build, dump, addcall.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "doorkit/core/system_config.h"
+#include "lastcall/caller_records.h"
+#include "tests/support/process_runner.h"
+
+namespace orv::test {
+namespace {
+
+RunResult Tool(std::vector<std::string> args) {
+  RunOptions o;
+  o.args = std::move(args);
+  return RunProgram(ORV_ORVBOARD_BIN, o);
+}
+
+std::vector<std::string> Files(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(OrvboardTest, SampleBoardRoundTripsThroughDump) {
+  TempDir made, again;
+  RunResult r =
+      Tool({"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", made.Path()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "BBS1.DAT", "BBS2.DAT", "CONFIG.1", "LASTCALL.DAT", "ORV-LIST.CFG", "ORVDOOR.1", "STRS1.1"};
+  ASSERT_EQ(Files(made.Path()), expected);
+  EXPECT_EQ(ReadFile(made / "LASTCALL.DAT").size() % LastCallerRecord::kSize, 0u);
+  EXPECT_GE(ReadFile(made / "LASTCALL.DAT").size() / LastCallerRecord::kSize, 24u);
+
+  std::string source;
+  for (const std::string& name : expected) {
+    if (name == "ORV-LIST.CFG") continue;  // text, copied as is
+    RunResult d = Tool({"dump", made / name});
+    ASSERT_EQ(d.exit_code, 0) << name << d.err;
+    source += d.out;
+  }
+  WriteFile(again / "dump.txt", source);
+  r = Tool({"build", again / "dump.txt", again / "board"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const std::string& name : expected) {
+    if (name == "ORV-LIST.CFG") continue;
+    EXPECT_EQ(ReadFile(again / ("board/" + name)), ReadFile(made / name)) << name;
+  }
+}
+
+TEST(OrvboardTest, BoardPlaceholderIsTheAbsoluteDirectory) {
+  TempDir d;
+  WriteFile(d / "src.txt",
+            "[config CONFIG.1]\nHomePath = ${BOARD}\nLanguagePaths[2] = ${BOARD}\\LANG2\n"
+            "SysopName = \\x24{BOARD}\n[text T.TXT]\n| ${BOARD}\n");
+  RunOptions o;
+  o.args = {"build", "src.txt", "board"};
+  o.cwd = d.Path();
+  RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  SystemConfigRecord cfg;
+  const std::string bytes = ReadFile(d / "board/CONFIG.1");
+  ASSERT_EQ(bytes.size(), 10000u);
+  std::copy(bytes.begin(), bytes.end(), cfg.Data());
+  EXPECT_EQ(cfg.HomePath().Str(), d / "board");
+  EXPECT_EQ(cfg.LanguagePath(2).Str(), d / "board" + "\\LANG2");
+  EXPECT_EQ(cfg.SysopName().Str(), "${BOARD}");
+  EXPECT_EQ(ReadFile(d / "board/T.TXT"), d / "board" + "\r\n");
+}
+
+// Arbitrary bytes come back exactly: fields the tables know, the rest as raw
+// bytes.
+TEST(OrvboardTest, GarbageRoundTripsExactly) {
+  TempDir d;
+  std::mt19937 rng(42);
+  const struct {
+    const char* name;
+    size_t size;
+  } files[] = {{"CONFIG.1", 10000}, {"ORVDOOR.1", 1453}, {"LASTCALL.DAT", 510},
+               {"BBS1.DAT", 350},   {"STRS1.1", 2560},   {"NODE.1", 106}};
+  for (const auto& f : files) {
+    std::string bytes(f.size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    WriteFile(d / f.name, bytes);
+    RunResult dump = Tool({"dump", d / f.name});
+    ASSERT_EQ(dump.exit_code, 0) << f.name << dump.err;
+    WriteFile(d / "src.txt", dump.out);
+    RunResult build = Tool({"build", d / "src.txt", d / "again"});
+    ASSERT_EQ(build.exit_code, 0) << f.name << build.err;
+    EXPECT_EQ(ReadFile(d / (std::string("again/") + f.name)), bytes) << f.name;
+  }
+}
+
+TEST(OrvboardTest, ShortFilesDumpZeroFilledWithANote) {
+  TempDir d;
+  WriteFile(d / "ORVDOOR.1", std::string(1000, '\0'));
+  RunResult r = Tool({"dump", d / "ORVDOOR.1"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("shorter than one record"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("UserName = \n"), std::string::npos);
+  WriteFile(d / "LASTCALL.DAT", std::string(400, '\0'));
+  r = Tool({"dump", d / "LASTCALL.DAT", "--table"});
+  EXPECT_NE(r.out.find("2 call(s), 60 trailing bytes not read"), std::string::npos) << r.out;
+}
+
+struct BadInput {
+  const char* source;
+  const char* message;  // after "src.txt:"
+};
+
+TEST(OrvboardTest, BadInputNamesTheLineAndWritesNothing) {
+  const BadInput cases[] = {
+      {"[config CONFIG.1]\nNoSuchField = 1\n", "2: unknown field 'NoSuchField'"},
+      {"[config CONFIG.1]\n\n; ok\nBaudRate = fast\n", "4: BaudRate: expected a whole number"},
+      {"[config CONFIG.1]\nNodeCount = 256\n",
+       "2: NodeCount: expected a whole number from 0 to 255"},
+      {"[lastcall LASTCALL.DAT]\nUserName = 1234567890123456789012345678901\n",
+       "2: UserName: text of 31 characters, the field holds at most 30"},
+      {"BoardName = x\n", "1: 'BoardName = x' is outside a section"},
+      {"[floppy A.DAT]\n", "1: unknown section kind 'floppy'"},
+      {"[config ../CONFIG.1]\n", "1: the file '../CONFIG.1' must lie inside the board"},
+      {"[config CONFIG.1]\nLanguagePaths[6] = x\n", "2: LanguagePaths[6] is out of range 1..5"},
+      {"[config CONFIG.1]\nLanguagePaths = x\n", "2: LanguagePaths is a list"},
+      {"[strings STRS1.1]\nRecords = 150\n151 = x\n", "3: entry 151 lies past Records = 150"},
+      {"[config CONFIG.1]\n@9999 = 01 02\n", "2: bytes run past the end of the record"},
+      {"[config CONFIG.1]\njust words\n", "2: expected 'Field = value'"},
+  };
+  for (const BadInput& c : cases) {
+    TempDir d;
+    WriteFile(d / "src.txt", c.source);
+    RunOptions o;
+    o.args = {"build", "src.txt", "board"};
+    o.cwd = d.Path();
+    RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+    EXPECT_EQ(r.exit_code, 1) << c.source;
+    EXPECT_NE(r.err.find(std::string("src.txt:") + c.message), std::string::npos)
+        << c.source << "\ngot: " << r.err;
+    EXPECT_FALSE(PathExists(d / "board")) << c.source;
+  }
+}
+
+TEST(OrvboardTest, AddCallAppendsOneRecord) {
+  TempDir d;
+  RunResult r =
+      Tool({"addcall", d.Path(),   "--name", "Ann Lee", "--location", "Ely, MN", "--login",
+            "23:50",   "--logout", "00:10",  "--baud",  "9600",       "--node",  "2",
+            "--up",    "10000000", "--down", "4096",    "--flags",    "RcUdL",   "--star"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = Tool({"addcall", d / "LASTCALL.DAT", "--name", "Bob", "--seconds", "-1", "--unlisted"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string bytes = ReadFile(d / "LASTCALL.DAT");
+  ASSERT_EQ(bytes.size(), 2u * LastCallerRecord::kSize);
+  LastCallerRecord a, b;
+  std::copy(bytes.begin(), bytes.begin() + 170, a.Data());
+  std::copy(bytes.begin() + 170, bytes.end(), b.Data());
+  EXPECT_EQ(a.Node(), 2);
+  EXPECT_EQ(a.UserName().Str(), "Ann Lee");
+  EXPECT_EQ(a.Location().Str(), "Ely, MN");
+  EXPECT_EQ(a.LoginTime().Str(), "23:50");
+  EXPECT_EQ(a.LogoutTime().Str(), "00:10");
+  EXPECT_EQ(a.BaudText().Str(), "9600");
+  EXPECT_EQ(a.OnlineSeconds(), 20 * 60) << "across midnight";
+  EXPECT_EQ(a.UploadBytes(), 10000000);
+  EXPECT_EQ(a.DownloadBytes(), 4096);
+  EXPECT_TRUE(a.ReadMsgs() && a.WantedChat() && a.Uploaded() && a.Downloaded() && a.LostCarrier());
+  EXPECT_FALSE(a.ChatSysop() || a.FlagW() || a.FlagH() || a.Unlisted());
+  EXPECT_EQ(a.UploadCount(), 1);
+  EXPECT_EQ(a.DownloadCount(), 0) << "d: a failed download";
+  EXPECT_EQ(a.StarValue(), 1);
+  EXPECT_EQ(b.OnlineSeconds(), -1);
+  EXPECT_TRUE(b.Unlisted());
+
+  RunResult t = Tool({"dump", d / "LASTCALL.DAT", "--table"});
+  EXPECT_NE(t.out.find("RcUdL"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("2 call(s)"), std::string::npos);
+}
+
+TEST(OrvboardTest, AddCallRejectsBadOptions) {
+  TempDir d;
+  const std::vector<std::vector<std::string>> cases = {
+      {"addcall", d.Path()},                                     // no name
+      {"addcall", d.Path(), "--name", "X", "--node", "300"},     // node past a byte
+      {"addcall", d.Path(), "--name", "X", "--flags", "Q"},      // unknown letter
+      {"addcall", d.Path(), "--name", "X", "--login", "25:00"},  // no length from times
+      {"addcall", d.Path(), "--name", std::string(31, 'n')},     // name too long
+      {"addcall", d.Path(), "--name", "X", "--colour", "red"},   // unknown option
+  };
+  for (const auto& args : cases) {
+    RunResult r = Tool(args);
+    EXPECT_EQ(r.exit_code, 2) << args.back();
+    EXPECT_NE(r.err.find("orvboard addcall: "), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(PathExists(d / "LASTCALL.DAT"));
+}
+
+TEST(OrvboardTest, DumpNeedsAKnownKind) {
+  TempDir d;
+  WriteFile(d / "MYSTERY.BIN", "x");
+  RunResult r = Tool({"dump", d / "MYSTERY.BIN"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("give --kind"), std::string::npos);
+  r = Tool({"dump", d / "MYSTERY.BIN", "--kind", "lastcall"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  r = Tool({"dump", d / "NOPE.DAT", "--kind", "lastcall"});
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+}  // namespace
+}  // namespace orv::test

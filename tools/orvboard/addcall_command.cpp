@@ -1,0 +1,191 @@
+// orvboard addcall DIR|FILE --name N ...: appends one call to LASTCALL.DAT.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "lastcall/caller_records.h"
+#include "tools/orvboard/commands.h"
+#include "tools/orvboard/value_text.h"
+
+namespace orv::board {
+namespace {
+
+const char* kUsage =
+    "usage: orvboard addcall DIR|FILE --name NAME [--location TEXT] [--login HH:MM]\n"
+    "         [--logout HH:MM] [--baud TEXT] [--node N] [--seconds S] [--up BYTES]\n"
+    "         [--down BYTES] [--uploads N] [--downloads N] [--flags WRCcUuDdHL]\n"
+    "         [--star | --star-value N] [--unlisted]\n"
+    "  DIR means DIR/LASTCALL.DAT. Without --seconds the length is worked out from\n"
+    "  --login and --logout (across midnight too); --seconds -1 leaves it to the listing.\n"
+    "  Flags: W, R read messages, c wanted chat, C chatted, U/u upload (failed),\n"
+    "  D/d download (failed), H, L lost carrier.\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "orvboard addcall: %s\n", problem.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool TextOption(LastCallerRecord* call, TextField field, const std::string& option,
+                const std::string& value, std::string* error) {
+  std::string bytes = UnescapeText(value, "");
+  if (static_cast<int>(bytes.size()) > field.room - 1) {
+    *error = option + ": text of " + std::to_string(bytes.size()) + " characters, at most " +
+             std::to_string(field.room - 1);
+    return false;
+  }
+  call->Set(field, Text(bytes));
+  return true;
+}
+
+int Minutes(const std::string& hhmm) {
+  int64_t h = 0, m = 0;
+  if (hhmm.size() < 5 || hhmm[2] != ':' || !ParseInteger(hhmm.substr(0, 2), 0, 23, &h) ||
+      !ParseInteger(hhmm.substr(3, 2), 0, 59, &m)) {
+    return -1;
+  }
+  return static_cast<int>(h * 60 + m);
+}
+
+}  // namespace
+
+int AddCallCommand(int argc, char** argv) {
+  if (argc < 1 || argv[0][0] == '-') return Usage("first name the board directory or the file");
+  std::string target = argv[0];
+  std::map<std::string, std::string> opts;
+  bool star = false, unlisted = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--star") {
+      star = true;
+    } else if (a == "--unlisted") {
+      unlisted = true;
+    } else if (a == "--name" || a == "--location" || a == "--login" || a == "--logout" ||
+               a == "--baud" || a == "--node" || a == "--seconds" || a == "--up" || a == "--down" ||
+               a == "--uploads" || a == "--downloads" || a == "--flags" || a == "--star-value") {
+      if (i + 1 >= argc) return Usage(a + " needs a value");
+      opts[a] = argv[++i];
+    } else {
+      return Usage("unknown option '" + a + "'");
+    }
+  }
+  if (!opts.count("--name")) return Usage("--name is required");
+
+  LastCallerRecord call;
+  std::string error;
+  const std::string login = opts.count("--login") ? opts["--login"] : "12:00";
+  const std::string logout = opts.count("--logout") ? opts["--logout"] : login;
+  if (!TextOption(&call, LastCallerRecord::kUserName, "--name", opts["--name"], &error) ||
+      !TextOption(&call, LastCallerRecord::kLocation, "--location", opts["--location"], &error) ||
+      !TextOption(&call, LastCallerRecord::kLoginTime, "--login", login, &error) ||
+      !TextOption(&call, LastCallerRecord::kLogoutTime, "--logout", logout, &error) ||
+      !TextOption(&call, LastCallerRecord::kBaudText, "--baud", opts["--baud"], &error)) {
+    return Usage(error);
+  }
+
+  struct Number {
+    const char* option;
+    int64_t min, max;
+    int64_t value;
+  };
+  Number numbers[] = {{"--node", 0, 255, 1},
+                      {"--up", INT32_MIN, INT32_MAX, 0},
+                      {"--down", INT32_MIN, INT32_MAX, 0},
+                      {"--uploads", INT16_MIN, INT16_MAX, 0},
+                      {"--downloads", INT16_MIN, INT16_MAX, 0},
+                      {"--star-value", INT32_MIN, INT32_MAX, 0},
+                      {"--seconds", INT32_MIN, INT32_MAX, 0}};
+  for (Number& n : numbers) {
+    auto it = opts.find(n.option);
+    if (it == opts.end()) continue;
+    if (!ParseInteger(it->second, n.min, n.max, &n.value)) {
+      return Usage(std::string(n.option) + ": expected a whole number from " +
+                   std::to_string(n.min) + " to " + std::to_string(n.max) + ", got '" + it->second +
+                   "'");
+    }
+  }
+  call.SetNode(static_cast<uint8_t>(numbers[0].value));
+  call.SetUploadBytes(static_cast<int32_t>(numbers[1].value));
+  call.SetDownloadBytes(static_cast<int32_t>(numbers[2].value));
+  if (opts.count("--star-value")) {
+    call.SetStarValue(static_cast<int32_t>(numbers[5].value));
+  } else if (star) {
+    call.SetStarValue(1);
+  }
+  call.SetUnlisted(unlisted);
+
+  if (opts.count("--seconds")) {
+    call.SetOnlineSeconds(static_cast<int32_t>(numbers[6].value));
+  } else {
+    int in = Minutes(login), out = Minutes(logout);
+    if (in < 0 || out < 0) {
+      return Usage(
+          "--login and --logout must be HH:MM to work out the length; else give --seconds");
+    }
+    int minutes = out - in;
+    if (minutes < 0) minutes += 1440;
+    call.SetOnlineSeconds(minutes * 60);
+  }
+
+  int16_t uploads = 0, downloads = 0;
+  for (char f : opts["--flags"]) {
+    switch (f) {
+      case 'W':
+        call.SetFlagW(true);
+        break;
+      case 'R':
+        call.SetReadMsgs(true);
+        break;
+      case 'c':
+        call.SetWantedChat(true);
+        break;
+      case 'C':
+        call.SetChatSysop(true);
+        break;
+      case 'U':
+        call.SetUploaded(true);
+        uploads = 1;
+        break;
+      case 'u':
+        call.SetUploaded(true);
+        uploads = 0;
+        break;
+      case 'D':
+        call.SetDownloaded(true);
+        downloads = 1;
+        break;
+      case 'd':
+        call.SetDownloaded(true);
+        downloads = 0;
+        break;
+      case 'H':
+        call.SetFlagH(true);
+        break;
+      case 'L':
+        call.SetLostCarrier(true);
+        break;
+      default:
+        return Usage(std::string("unknown flag letter '") + f + "'; letters: WRcCUuDdHL");
+    }
+  }
+  // Explicit counts win over the ones the letters imply.
+  call.SetUploadCount(opts.count("--uploads") ? static_cast<int16_t>(numbers[3].value) : uploads);
+  call.SetDownloadCount(opts.count("--downloads") ? static_cast<int16_t>(numbers[4].value)
+                                                  : downloads);
+
+  std::error_code ec;
+  std::string file = target;
+  if (std::filesystem::is_directory(target, ec)) file = target + "/LASTCALL.DAT";
+  std::ofstream f(file, std::ios::binary | std::ios::app);
+  f.write(reinterpret_cast<const char*>(call.Data()), LastCallerRecord::kSize);
+  f.close();
+  if (!f) {
+    std::fprintf(stderr, "orvboard addcall: cannot write %s\n", file.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace orv::board

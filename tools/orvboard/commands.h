@@ -1,0 +1,18 @@
+// The tool's commands; each returns the process exit code (0 done, 1 bad
+// input or a file that cannot be written, 2 wrong usage).
+#pragma once
+
+#include <string>
+
+namespace orv::board {
+
+int BuildCommand(int argc, char** argv);
+int DumpCommand(int argc, char** argv);
+int AddCallCommand(int argc, char** argv);
+
+// Builds the board files described by `source_text` into `dir`; messages go
+// to `errors` as "NAME:LINE: text" lines. True when everything was written.
+bool BuildBoard(const std::string& source_text, const std::string& source_name,
+                const std::string& dir, std::string* errors);
+
+}  // namespace orv::board
