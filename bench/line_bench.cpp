@@ -42,7 +42,9 @@ struct Peer {
   }
 };
 
-std::string Text255() { return std::string(253, 'x') + "\r\n"; }
+std::string Text255() {
+  return std::string(253, 'x') + "\r\n";
+}
 
 void BM_RawWrite(benchmark::State& state) {
   Peer peer;

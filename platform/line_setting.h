@@ -10,9 +10,9 @@ enum class LineKind { kStdio, kFd, kTty, kTcp };
 
 struct LineSetting {
   LineKind kind = LineKind::kStdio;
-  int fd = -1;           // fd:N
-  std::string path;      // tty:PATH
-  std::string host;      // tcp:HOST:PORT
+  int fd = -1;       // fd:N
+  std::string path;  // tty:PATH
+  std::string host;  // tcp:HOST:PORT
   std::string port;
   bool telnet = false;
   bool utf8 = false;

@@ -11,7 +11,9 @@ bool g_chosen = false;
 
 // The settings never change during a run, so the choice made at open holds;
 // before an open the settings decide each time.
-ComPort* Active() { return g_chosen ? g_opened : ChooseComPort(); }
+ComPort* Active() {
+  return g_chosen ? g_opened : ChooseComPort();
+}
 
 }  // namespace
 
@@ -19,9 +21,12 @@ ComPort* ChooseComPort() {
   const SystemConfigRecord& c = Config();
   if (c.BaudRate() == 0) return nullptr;
   switch (c.CommType()) {
-    case 1: return &FossilComPort();
-    case 2: return &UartComPort();
-    default: return nullptr;
+    case 1:
+      return &FossilComPort();
+    case 2:
+      return &UartComPort();
+    default:
+      return nullptr;
   }
 }
 

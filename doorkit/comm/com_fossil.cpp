@@ -7,7 +7,9 @@
 namespace orv {
 namespace {
 
-uint8_t Port() { return Config().PortNumber(); }
+uint8_t Port() {
+  return Config().PortNumber();
+}
 
 class FossilPort final : public ComPort {
  public:

@@ -26,14 +26,22 @@ FossilRequest& Issue(uint8_t function, uint8_t port, uint8_t argument = 0) {
 
 uint8_t RateBits(uint16_t rate) {
   switch (rate) {
-    case 150: return 1;
-    case 300: return 2;
-    case 600: return 3;
-    case 1200: return 4;
-    case 2400: return 5;
-    case 4800: return 6;
-    case 9600: return 7;
-    default: return 0;  // 19200 in a revision 5 driver
+    case 150:
+      return 1;
+    case 300:
+      return 2;
+    case 600:
+      return 3;
+    case 1200:
+      return 4;
+    case 2400:
+      return 5;
+    case 4800:
+      return 6;
+    case 9600:
+      return 7;
+    default:
+      return 0;  // 19200 in a revision 5 driver
   }
 }
 
@@ -65,23 +73,34 @@ uint8_t FossilLineByte(uint16_t rate, uint8_t data_bits, char parity, uint8_t st
   return b;
 }
 
-void FossilSetLine(uint8_t port, uint16_t rate, uint8_t data_bits, char parity,
-                   uint8_t stop_bits) {
+void FossilSetLine(uint8_t port, uint16_t rate, uint8_t data_bits, char parity, uint8_t stop_bits) {
   if (rate == 0) return;
   Issue(0x00, port, FossilLineByte(rate, data_bits, parity, stop_bits));
 }
 
-void FossilSendChar(uint8_t port, char c) { Issue(0x01, port, static_cast<uint8_t>(c)); }
+void FossilSendChar(uint8_t port, char c) {
+  Issue(0x01, port, static_cast<uint8_t>(c));
+}
 
-char FossilReadChar(uint8_t port) { return static_cast<char>(Issue(0x02, port).AL()); }
+char FossilReadChar(uint8_t port) {
+  return static_cast<char>(Issue(0x02, port).AL());
+}
 
-bool FossilCarrier(uint8_t port) { return Issue(0x03, port).AL() & 0x80; }
+bool FossilCarrier(uint8_t port) {
+  return Issue(0x03, port).AL() & 0x80;
+}
 
-void FossilSetDtr(uint8_t port, bool raise) { Issue(0x06, port, raise ? 1 : 0); }
+void FossilSetDtr(uint8_t port, bool raise) {
+  Issue(0x06, port, raise ? 1 : 0);
+}
 
-void FossilFlushOutput(uint8_t port) { Issue(0x08, port); }
+void FossilFlushOutput(uint8_t port) {
+  Issue(0x08, port);
+}
 
-bool FossilCharReady(uint8_t port) { return Issue(0x0C, port).AX != 0xFFFF; }
+bool FossilCharReady(uint8_t port) {
+  return Issue(0x0C, port).AX != 0xFFFF;
+}
 
 bool FossilRinging(uint8_t port) {
   const FossilRequest& r = Issue(0x0C, port);

@@ -13,8 +13,7 @@ void FossilInit(uint8_t port);
 // The line parameter byte of function 00h.
 uint8_t FossilLineByte(uint16_t rate, uint8_t data_bits, char parity, uint8_t stop_bits);
 // No request at all for a rate of 0.
-void FossilSetLine(uint8_t port, uint16_t rate, uint8_t data_bits, char parity,
-                   uint8_t stop_bits);
+void FossilSetLine(uint8_t port, uint16_t rate, uint8_t data_bits, char parity, uint8_t stop_bits);
 void FossilSendChar(uint8_t port, char c);
 char FossilReadChar(uint8_t port);
 bool FossilCarrier(uint8_t port);

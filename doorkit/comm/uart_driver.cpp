@@ -30,7 +30,9 @@ UartDriverState g_state;
 bool g_cts_gave_up = false;
 bool g_thr_gave_up = false;
 
-uint16_t Reg(uint16_t offset) { return static_cast<uint16_t>(g_state.BaseAddress + offset); }
+uint16_t Reg(uint16_t offset) {
+  return static_cast<uint16_t>(g_state.BaseAddress + offset);
+}
 
 bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up) {
   if (PortIn(reg) & bit) {
@@ -58,7 +60,9 @@ uint8_t LineControl(uint8_t data_bits, char parity, uint8_t stop_bits) {
 
 }  // namespace
 
-const UartDriverState& UartState() { return g_state; }
+const UartDriverState& UartState() {
+  return g_state;
+}
 
 void UartReset() {
   g_state = UartDriverState{};
@@ -150,7 +154,9 @@ void UartReceiveInterrupt() {
   PortOut(kPicCommand, 0x20);
 }
 
-bool UartCharReady() { return ReceiveRing.Count.load(std::memory_order_acquire) != 0; }
+bool UartCharReady() {
+  return ReceiveRing.Count.load(std::memory_order_acquire) != 0;
+}
 
 char UartReadChar() {
   UartReceiveRing& ring = ReceiveRing;
@@ -174,7 +180,9 @@ bool UartCarrier() {
   return false;
 }
 
-bool UartRinging() { return g_state.Open && (PortIn(Reg(kMsr)) & kRing); }
+bool UartRinging() {
+  return g_state.Open && (PortIn(Reg(kMsr)) & kRing);
+}
 
 void UartSendChar(char c) {
   if (!g_state.Open) return;

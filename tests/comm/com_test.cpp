@@ -1,6 +1,7 @@
+#include "doorkit/comm/com.h"
+
 #include <gtest/gtest.h>
 
-#include "doorkit/comm/com.h"
 #include "doorkit/comm/com_port.h"
 #include "doorkit/comm/uart_driver.h"
 #include "doorkit/core/kit.h"

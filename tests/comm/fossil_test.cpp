@@ -29,11 +29,20 @@ void FakeHandler(FossilRequest& r) {
   FakeDriver& f = *g_fake;
   f.requests.push_back(r);
   switch (r.AH()) {
-    case 0x03: r.AX = f.carrier ? 0x6088 : 0x6008; break;
-    case 0x04: if (f.present) r.AX = 0x1954; break;
-    case 0x06: if (r.AL() == 0 && f.carrier_drops_on_dtr) f.carrier = false; break;
-    case 0x0C: r.AX = f.waiting < 0 ? 0xFFFF : static_cast<uint16_t>(f.waiting); break;
-    default: break;
+    case 0x03:
+      r.AX = f.carrier ? 0x6088 : 0x6008;
+      break;
+    case 0x04:
+      if (f.present) r.AX = 0x1954;
+      break;
+    case 0x06:
+      if (r.AL() == 0 && f.carrier_drops_on_dtr) f.carrier = false;
+      break;
+    case 0x0C:
+      r.AX = f.waiting < 0 ? 0xFFFF : static_cast<uint16_t>(f.waiting);
+      break;
+    default:
+      break;
   }
 }
 
@@ -73,9 +82,9 @@ TEST(FossilLineByte, EncodesRateParityStopAndDataBits) {
     uint8_t stop;
     uint8_t expected;
   } cases[] = {
-      {9600, 8, 'N', 1, 0xE3}, {2400, 7, 'e', 1, 0xBA}, {19200, 8, 'N', 1, 0x03},
-      {38400, 8, 'N', 1, 0x03}, {300, 5, 'O', 2, 0x4C}, {1200, 6, 'E', 1, 0x99},
-      {150, 9, 'x', 3, 0x20},  {4800, 8, 'o', 1, 0xCB},
+      {9600, 8, 'N', 1, 0xE3},  {2400, 7, 'e', 1, 0xBA}, {19200, 8, 'N', 1, 0x03},
+      {38400, 8, 'N', 1, 0x03}, {300, 5, 'O', 2, 0x4C},  {1200, 6, 'E', 1, 0x99},
+      {150, 9, 'x', 3, 0x20},   {4800, 8, 'o', 1, 0xCB},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FossilLineByte(c.rate, c.bits, c.parity, c.stop), c.expected) << c.rate;
@@ -213,7 +222,7 @@ TEST_F(FossilServiceTest, LostCallerEndsWaitsAndCarrier) {
   EXPECT_TRUE(pair_.PeerClosed());
   EXPECT_EQ(Call(0x03, 0).AL() & 0x80, 0);
   EXPECT_EQ(Call(0x02, 0).AH() & 0x80, 0x80);  // a read does not wait for ever
-  Call(0x01, 0, 'b');  // nor does a send
+  Call(0x01, 0, 'b');                          // nor does a send
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ TEST(TelnetDecoder, ConsumesCommandsAndFoldsLineEnds) {
     std::string in, out;
   } cases[] = {
       {"ab", "ab"},
-      {std::string("a\xFF\xFD\x01z", 5), "az"},                      // DO ECHO
-      {std::string("\xFF\xFB\x18\xFF\xFE\x03x", 7), "x"},            // WILL, DONT
+      {std::string("a\xFF\xFD\x01z", 5), "az"},                         // DO ECHO
+      {std::string("\xFF\xFB\x18\xFF\xFE\x03x", 7), "x"},               // WILL, DONT
       {std::string("\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0k", 10), "k"},  // window size talk
-      {std::string("\xFF\xFA\x01\xFF\xFF\x02\xFF\xF0k", 9), "k"},    // doubled IAC inside
-      {std::string("\xFF\xF1q", 3), "q"},                            // NOP
+      {std::string("\xFF\xFA\x01\xFF\xFF\x02\xFF\xF0k", 9), "k"},       // doubled IAC inside
+      {std::string("\xFF\xF1q", 3), "q"},                               // NOP
       {std::string("\xFF\xFF", 2), std::string("\xFF", 1)},
       {std::string("\r\0a", 3), "\ra"},
       {"\r\nb", "\rb"},
@@ -84,8 +84,8 @@ TEST(LineSetting, ParsesTheForms) {
   EXPECT_EQ(s.host, "::1");
   EXPECT_EQ(s.port, "2323");
 
-  for (const char* bad : {"", "fd:", "fd:x", "tty:", "tcp:host", "tcp::23", "tcp:host:",
-                          "serial", "fd:3,fast", "tty:/dev/ttyS0,telnet"}) {
+  for (const char* bad : {"", "fd:", "fd:x", "tty:", "tcp:host", "tcp::23", "tcp:host:", "serial",
+                          "fd:3,fast", "tty:/dev/ttyS0,telnet"}) {
     EXPECT_FALSE(ParseLineSetting(bad, &s, &why)) << bad;
     EXPECT_FALSE(why.empty()) << bad;
   }
@@ -110,7 +110,9 @@ TEST(LineOverSocket, TelnetDoublesIacAndFoldsKeys) {
   line->Send(0xFF);
   line->Send('A');
   line->Flush();
-  EXPECT_EQ(pair.Receive(), kTelnetOffer + "\xFF\xFF" "A");
+  EXPECT_EQ(pair.Receive(), kTelnetOffer +
+                                "\xFF\xFF"
+                                "A");
 
   pair.Send(std::string("\xFF\xFD\x01x\r\0y\r\n", 8));
   ASSERT_TRUE(Eventually([&] {

@@ -15,8 +15,12 @@ using Access = HardwareAccess;
 using test::Eventually;
 using test::SocketPair;
 
-Access In(uint16_t port, uint8_t v) { return {Access::kIn, port, v}; }
-Access Out(uint16_t port, uint8_t v) { return {Access::kOut, port, v}; }
+Access In(uint16_t port, uint8_t v) {
+  return {Access::kIn, port, v};
+}
+Access Out(uint16_t port, uint8_t v) {
+  return {Access::kOut, port, v};
+}
 
 class UartTest : public ::testing::Test {
  protected:
@@ -46,9 +50,7 @@ class UartTest : public ::testing::Test {
     }
     return r;
   }
-  void OpenCom1() {
-    ASSERT_TRUE(UartOpen(1, 9600, 0, 0, 0, 8, 'N', 1));
-  }
+  void OpenCom1() { ASSERT_TRUE(UartOpen(1, 9600, 0, 0, 0, 8, 'N', 1)); }
   std::string ReadRing() {
     std::string s;
     while (UartCharReady()) s.push_back(UartReadChar());
@@ -63,18 +65,26 @@ TEST_F(UartTest, OpenProgramsTheRegistersInOrder) {
   HardwareLogStart();
   OpenCom1();
   const std::vector<Access> expected = {
-      In(0x3FB, 0x00),          // LCR saved
-      Out(0x3FB, 0x03),         // 8N1
+      In(0x3FB, 0x00),   // LCR saved
+      Out(0x3FB, 0x03),  // 8N1
       {Access::kSetVector, 0x0C, 0},
       {Access::kDisable, 0, 0},
-      In(0x3FB, 0x03),          Out(0x3FB, 0x03),  // divisor access off
-      In(0x3FD, 0x60),          In(0x3F8, 0x00),   // status and data dropped
-      In(0x21, 0xB8),           Out(0x21, 0xA8),   // IRQ 4 unmasked
-      In(0x3F9, 0x00),          Out(0x3F9, 0x01),  // receive interrupt only
-      In(0x3FC, 0x03),          Out(0x3FC, 0x0B),  // OUT2, DTR and RTS kept
+      In(0x3FB, 0x03),
+      Out(0x3FB, 0x03),  // divisor access off
+      In(0x3FD, 0x60),
+      In(0x3F8, 0x00),  // status and data dropped
+      In(0x21, 0xB8),
+      Out(0x21, 0xA8),  // IRQ 4 unmasked
+      In(0x3F9, 0x00),
+      Out(0x3F9, 0x01),  // receive interrupt only
+      In(0x3FC, 0x03),
+      Out(0x3FC, 0x0B),  // OUT2, DTR and RTS kept
       {Access::kEnable, 0, 0},
-      In(0x3FB, 0x03),          Out(0x3FB, 0x83),  // divisor 12
-      Out(0x3F8, 12),           Out(0x3F9, 0),     Out(0x3FB, 0x03),
+      In(0x3FB, 0x03),
+      Out(0x3FB, 0x83),  // divisor 12
+      Out(0x3F8, 12),
+      Out(0x3F9, 0),
+      Out(0x3FB, 0x03),
   };
   EXPECT_EQ(HardwareLogTake(), expected);
   EXPECT_EQ(GetInterruptVector(0x0C), &UartReceiveInterrupt);
@@ -169,7 +179,9 @@ TEST_F(UartTest, ReceivesThroughTheInterruptAndKeepsFlowControlOutOfTheRing) {
   EXPECT_EQ(ReadRing(), "ab");
   pair_->Send("\x11");
   ASSERT_TRUE(Eventually([] { return !TransmitPaused.load(); }));
-  pair_->Send("\x13" "A");
+  pair_->Send(
+      "\x13"
+      "A");
   ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
   EXPECT_FALSE(TransmitPaused);  // any character resumes, as XON does
   EXPECT_EQ(ReadRing(), "A");

@@ -288,6 +288,17 @@ TEST_F(InputTest, IdleLimitEndsTheSession) {
   EXPECT_TRUE(ScreenShows("User timeout"));
 }
 
+TEST_F(InputTest, AltVReadsALocalNameThenPausesThePage) {
+  Kit().Kit->StringBlock2->entries[73 - 51] = "Sysop views a file";
+  Session().PagePause = false;
+  // The name typed locally, then the key for the closing prompt.
+  Keys(Ext(47) + "NOSUCH.TXT\r" + "k" + "z");
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_TRUE(Session().PagePause);
+  EXPECT_EQ(GetKey(), 'z');
+  EXPECT_TRUE(ScreenShows("Sysop views a file"));
+}
+
 TEST_F(InputTest, MorePromptAnswers) {
   const struct {
     const char* keys;

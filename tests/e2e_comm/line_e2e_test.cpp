@@ -80,10 +80,10 @@ TEST_F(LineEndToEnd, RateZeroOpensNothing) {
   board_.Write();
   // A local session with nobody at the keyboard ends at the idle limit; the
   // clock runs fast so that comes at once.
-  const RunResult r =
-      board_.Run({"1"}, {{"ORVANE_COM1", "fd:" + std::to_string(pair_.door)},
-                         {"ORVANE_CLOCK", "2026-12-22T12:00:00*2000"}},
-                 "", {pair_.door});
+  const RunResult r = board_.Run({"1"},
+                                 {{"ORVANE_COM1", "fd:" + std::to_string(pair_.door)},
+                                  {"ORVANE_CLOCK", "2026-12-22T12:00:00*2000"}},
+                                 "", {pair_.door});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.find("Fossil"), std::string::npos);
   EXPECT_EQ(pair_.Receive(50), "");
@@ -93,8 +93,8 @@ TEST_F(LineEndToEnd, CallerWhoVanishesIsLostCarrier) {
   board_.config.SetCommType(1);
   board_.Write();
   pair_.CloseCaller();
-  const RunResult r = board_.Run({"1"}, {{"ORVANE_COM1", "fd:" + std::to_string(pair_.door)}},
-                                 "", {pair_.door});
+  const RunResult r =
+      board_.Run({"1"}, {{"ORVANE_COM1", "fd:" + std::to_string(pair_.door)}}, "", {pair_.door});
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }

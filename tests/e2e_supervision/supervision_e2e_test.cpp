@@ -91,7 +91,7 @@ TEST_F(SupervisionRun, LocalSessionSurvivesAMissingCarrier) {
 
 TEST_F(SupervisionRun, CallerHangingUpEndsWithLostCarrier) {
   int line[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
   board_.config.SetBaudRate(38400);
   board_.config.SetCommType(1);
   board_.config.SetPortNumber(1);
