@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "util/clock.h"
+#include "tests/support/test_kit.h"
 
 namespace orv::test {
 
@@ -20,14 +21,7 @@ constexpr uint8_t kHighlight = 0x9F;  // white on bright blue, blinking
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
-    Kit().Kit = std::make_unique<KitRecord>();
-    Kit().Kit->Session = std::make_unique<DoorSession>();
-    KitRecord& kit = *Kit().Kit;
-    kit.StringBlock1 = std::make_unique<StringBlock>(50);
-    kit.StringBlock2 = std::make_unique<StringBlock>(49);
-    kit.StringBlock3 = std::make_unique<StringBlock>(51);
-    kit.StringBlock4 = std::make_unique<StringBlock>(50);
+    StartTestKit();
     while (ConsoleKeyPressed()) ConsoleReadKey();
     Screen().SetMode(25);
 

@@ -10,6 +10,7 @@
 #include "doorkit/output/expand_codes.h"
 #include "platform/process.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/test_kit.h"
 
 namespace orv {
 namespace {
@@ -26,10 +27,8 @@ std::string ConfLine(int number, const std::string& name, const std::string& dir
 class ConferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
+    test::StartTestKit();
     Kit().NodeNumber = 2;
-    Kit().Kit = std::make_unique<KitRecord>();
-    Kit().Kit->Session = std::make_unique<DoorSession>();
     Drop().SetDropNodeNumber(2);
     Drop().SetConferenceAccess("GRP");
     Config().SetSystemPath(Text(dir_.Path()));

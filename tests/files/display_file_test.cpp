@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/test_kit.h"
 
 namespace orv::test {
 namespace {
@@ -23,10 +24,7 @@ constexpr size_t kCaptureCut = 79;
 class DisplayFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
-    Kit().Kit = std::make_unique<KitRecord>();
-    Kit().Kit->Session = std::make_unique<DoorSession>();
-    Kit().Kit->StringBlock2 = std::make_unique<StringBlock>(49);
+    StartTestKit();
     Screen().SetMode(25);
     SetTerminateThrowsForTests(true);
     while (ConsoleKeyPressed()) ConsoleReadKey();

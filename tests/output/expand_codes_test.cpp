@@ -8,6 +8,7 @@
 
 #include "doorkit/core/kit.h"
 #include "util/clock.h"
+#include "tests/support/test_kit.h"
 
 namespace orv {
 namespace {
@@ -17,9 +18,7 @@ const std::string kEsc = "\x1B";
 class ExpandCodesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
-    Kit().Kit = std::make_unique<KitRecord>();
-    Kit().Kit->Session = std::make_unique<DoorSession>();
+    test::StartTestKit();
     Drop().SetGraphicsMode("ANS");
     Drop().SetUserName("Ada Lovelace");  // 12 characters
     Drop().SetUserLocation("Ode");

@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "tests/support/process_runner.h"
 #include "util/clock.h"
+#include "tests/support/test_kit.h"
 
 namespace orv {
 namespace {
@@ -21,10 +22,8 @@ const std::string kEsc = "\x1B";
 class PipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
+    test::StartTestKit();
     Kit().NodeNumber = 1;
-    Kit().Kit = std::make_unique<KitRecord>();
-    Kit().Kit->Session = std::make_unique<DoorSession>();
     Session().LineCount = 1;
     Drop().SetGraphicsMode("ANS");
     Drop().SetDropNodeNumber(3);

@@ -14,16 +14,14 @@
 #include "platform/screen.h"
 #include "tests/support/process_runner.h"
 #include "util/clock.h"
+#include "tests/support/test_kit.h"
 
 namespace orv::test {
 
 class KitFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
-    Kit().Kit = std::make_unique<KitRecord>();
-    Kit().Kit->Session = std::make_unique<DoorSession>();
-    Kit().Kit->StringBlock4 = std::make_unique<StringBlock>(50);
+    StartTestKit();
     Screen().SetMode(25);
     Screen().SetKeyboardFlags(0);
     Screen().SetBorderColour(0);
