@@ -29,7 +29,9 @@ std::unique_ptr<ScreenSaveBlock>& ScreenSave() {
   return block;
 }
 
-int StatusRows() { return Drop().StatusDisplayOn() ? 2 : 0; }
+int StatusRows() {
+  return Drop().StatusDisplayOn() ? 2 : 0;
+}
 
 }  // namespace
 
@@ -66,9 +68,13 @@ void RestoreScreen() {
   screen.GotoXY(block->CursorColumn, block->CursorRow);
 }
 
-bool ScreenSaveHeld() { return ScreenSave() != nullptr; }
+bool ScreenSaveHeld() {
+  return ScreenSave() != nullptr;
+}
 
-void ReleaseScreenSave() { ScreenSave().reset(); }
+void ReleaseScreenSave() {
+  ScreenSave().reset();
+}
 
 void SetTextMode() {
   // Mono or colour adapter: one screen memory here, so both set the same modes.

@@ -11,7 +11,9 @@ constexpr char kEsc = 27;
 // Longer sequences are no ANSI we know; drawing them bounds what is collected.
 constexpr int kMaxPending = 50;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool IsFinalLetter(char c) {
   switch (c) {
@@ -48,7 +50,9 @@ AnsiState& Ansi() {
   return state;
 }
 
-void ResetAnsiState() { Ansi() = AnsiState{}; }
+void ResetAnsiState() {
+  Ansi() = AnsiState{};
+}
 
 void LocalAnsiPut(char c) {
   AnsiState& a = Ansi();
@@ -95,7 +99,9 @@ void LocalAnsiPut(char c) {
   }
 }
 
-int16_t ReadAnsiParameter() { return ReadAnsiParameter('\0'); }
+int16_t ReadAnsiParameter() {
+  return ReadAnsiParameter('\0');
+}
 
 int16_t ReadAnsiParameter(char finalLetter) {
   Text& pending = Ansi().AnsiPending;

@@ -16,11 +16,17 @@ constexpr int kScreenColumns = 80;
 // ANSI colour a is PC colour kAnsiToPc[a].
 constexpr uint16_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int WindowHeight() { return Screen().WindowBottom() - Screen().WindowTop() + 1; }
-int WindowWidth() { return Screen().WindowRight() - Screen().WindowLeft() + 1; }
+int WindowHeight() {
+  return Screen().WindowBottom() - Screen().WindowTop() + 1;
+}
+int WindowWidth() {
+  return Screen().WindowRight() - Screen().WindowLeft() + 1;
+}
 
 // A missing count moves one place.
-int CountOf(int16_t n) { return n == -1 ? 1 : n; }
+int CountOf(int16_t n) {
+  return n == -1 ? 1 : n;
+}
 
 void ResetRendition() {
   AnsiState& a = Ansi();

@@ -73,8 +73,12 @@ Text CursorToSequence(int column, int row) {
   return Text("\x1b[") + LongToText(row, 0) + ";" + LongToText(column, 0) + "H";
 }
 
-void CursorBack(int n) { DoorWrite(CursorBackSequence(n)); }
+void CursorBack(int n) {
+  DoorWrite(CursorBackSequence(n));
+}
 
-void CursorTo(int column, int row) { DoorWrite(CursorToSequence(column, row)); }
+void CursorTo(int column, int row) {
+  DoorWrite(CursorToSequence(column, row));
+}
 
 }  // namespace orv

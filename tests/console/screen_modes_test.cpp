@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"Rows25And50", k25 | k50, 25, 4000, 50},
                       ModeCase{"Rows43And50", k43 | k50, 25, 6880, 50},
                       // None configured: the screen as it is, still reset.
-                      ModeCase{"NoneOn25", 0, 25, 4000, 25},
-                      ModeCase{"NoneOn50", 0, 50, 8000, 50}),
+                      ModeCase{"NoneOn25", 0, 25, 4000, 25}, ModeCase{"NoneOn50", 0, 50, 8000, 50}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LocalScreenTest, RestoreBringsBackExactlyWhatWasSaved) {

@@ -14,7 +14,9 @@
 
 namespace orv::test {
 
-inline std::string Blank(int n = TextScreen::kColumns) { return std::string(n, ' '); }
+inline std::string Blank(int n = TextScreen::kColumns) {
+  return std::string(n, ' ');
+}
 
 class LocalScreenTest : public ::testing::Test {
  protected:
