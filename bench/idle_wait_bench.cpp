@@ -15,10 +15,13 @@
 
 #include "lastcall/caller_records.h"
 #include "tests/support/board.h"
+#include "tests/support/pty.h"
 #include "util/time_text.h"
 
 namespace {
 
+using orv::test::OpenPtyPair;
+using orv::test::PtyPair;
 using orv::test::RunOptions;
 using orv::test::TestBoard;
 
@@ -50,17 +53,14 @@ void IdleWait(benchmark::State& state) {
   options.cwd = board.dir.Path();
   options.timeout_ms = kWaitMs;  // the door is stopped after the wait
   if (with_terminal) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    PtyPair pty;
+    if (!OpenPtyPair(25, 80, &pty)) {
       state.SkipWithError("no pseudo-terminal");
       return;
     }
-    const std::string path = ptsname(master);
-    slave = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &ws);
+    master = pty.master;
+    slave = pty.slave;
+    const std::string path = pty.slave_path;
     options.env["ORVANE_CONSOLE"] = path;
   }
 

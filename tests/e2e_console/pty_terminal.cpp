@@ -1,5 +1,7 @@
 #include "tests/e2e_console/pty_terminal.h"
 
+#include "tests/support/pty.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -12,19 +14,11 @@
 namespace orv::test {
 
 PtyTerminal::PtyTerminal() {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0) return;
-  if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-    close(master_);
-    master_ = -1;
-    return;
-  }
-  slave_path_ = ptsname(master_);
-  slave_ = open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  ioctl(master_, TIOCSWINSZ, &ws);
+  PtyPair pty;
+  if (!OpenPtyPair(25, 80, &pty)) return;
+  master_ = pty.master;
+  slave_ = pty.slave;
+  slave_path_ = pty.slave_path;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/e2e_lastcall/pty_console.h"
 
+#include "tests/support/pty.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,17 +20,11 @@ constexpr int kQuietMs = 250;
 }  // namespace
 
 PtyConsole::PtyConsole() {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-  const char* name = ptsname(master_);
-  if (name == nullptr) return;
-  path_ = name;
-  slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave_ < 0) return;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ioctl(slave_, TIOCSWINSZ, &size);
+  PtyPair pty;
+  if (!OpenPtyPair(25, 80, &pty)) return;
+  master_ = pty.master;
+  slave_ = pty.slave;
+  path_ = pty.slave_path;
   termios raw{};
   tcgetattr(slave_, &raw);
   cfmakeraw(&raw);
