@@ -281,15 +281,10 @@ int BuildCommand(int argc, char** argv) {
     return 2;
   }
   const std::string source = argv[0];
-  std::ifstream f(source, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, "orvboard: cannot read %s\n", source.c_str());
-    return 1;
-  }
-  std::ostringstream text;
-  text << f.rdbuf();
+  std::string text;
+  if (!ReadWholeFile(source, &text)) return 1;
   std::string errors;
-  if (!BuildBoard(text.str(), source, argv[1], &errors)) {
+  if (!BuildBoard(text, source, argv[1], &errors)) {
     std::fputs(errors.c_str(), stderr);
     return 1;
   }

@@ -10,6 +10,9 @@ int BuildCommand(int argc, char** argv);
 int DumpCommand(int argc, char** argv);
 int AddCallCommand(int argc, char** argv);
 
+// The whole file; on failure says "cannot read" on standard error.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+
 // Builds the board files described by `source_text` into `dir`; messages go
 // to `errors` as "NAME:LINE: text" lines. True when everything was written.
 bool BuildBoard(const std::string& source_text, const std::string& source_name,

@@ -1,9 +1,7 @@
 // orvboard dump FILE [--kind K] [--table]: a board file as the text that
 // builds it again, or as a table of one record per line.
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,14 +117,8 @@ int DumpCommand(int argc, char** argv) {
                  file.c_str(), KindNames(false).c_str());
     return 2;
   }
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    std::fprintf(stderr, "orvboard: cannot read %s\n", file.c_str());
-    return 1;
-  }
-  std::ostringstream s;
-  s << f.rdbuf();
-  const std::string data = s.str();
+  std::string data;
+  if (!ReadWholeFile(file, &data)) return 1;
   const std::vector<uint8_t> bytes(data.begin(), data.end());
   const std::string name = BaseName(file);
   if (table) {
