@@ -344,6 +344,11 @@ void ConsoleEcho(const Text& line) {
   std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
+void LocalMessageLine(const Text& line) {
+  Screen().WriteLn(line);
+  ConsoleEcho(line);
+}
+
 void WriteScreenDump(const char* path) {
   FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return;

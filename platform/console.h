@@ -37,6 +37,9 @@ void ConsoleStop();
 // Writes a line to standard error when no console is drawn, so messages meant
 // for the local screen reach the board's logs.
 void ConsoleEcho(const Text& line);
+// A line for the sysop on the local screen, also on standard error when no
+// console is drawn (fatal messages, the closing screen, run-time errors).
+void LocalMessageLine(const Text& line);
 // Rings the terminal bell (the local tone).
 void ConsoleBell();
 // For tests: keys as the keyboard gives them, queued after the waiting ones.

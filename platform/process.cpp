@@ -39,8 +39,7 @@ void SetTerminateThrowsForTests(bool on) {
   line += Text(" (") + DosErrorText(code) + ")";
   TextScreen& screen = Screen();
   if (screen.WhereX() != 1) screen.WriteLn();
-  screen.WriteLn(line);
-  ConsoleEcho(line);
+  LocalMessageLine(line);
   Terminate(code);
 }
 

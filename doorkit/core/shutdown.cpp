@@ -28,11 +28,6 @@ void ReleaseKitMemory() {
   Kit().Kit.reset();
 }
 
-void ClosingLine(const Text& text) {
-  Screen().WriteLn(text);
-  ConsoleEcho(text);
-}
-
 const Text kSquare = "\xFE ";
 
 }  // namespace
@@ -84,17 +79,17 @@ void DoorShutdown(uint8_t exit_code, const Text& reason, bool hangup_command) {
 
   TextScreen& screen = Screen();
   screen.SetMode(25);
-  ClosingLine(PadCut(KitBanner(), 77, true));
-  ClosingLine(Text(76, '\xC4'));
-  ClosingLine(kSquare + "Closing Comport.");
+  LocalMessageLine(PadCut(KitBanner(), 77, true));
+  LocalMessageLine(Text(76, '\xC4'));
+  LocalMessageLine(kSquare + "Closing Comport.");
 
   ComPurgeInput();
   ComClose();
   if (Drop().CaptureOn()) CloseCaptureFile();
   ReleaseKitMemory();
 
-  if (!reason.Empty()) ClosingLine(kSquare + reason);
-  if (c != 0) ClosingLine(kSquare + ShutdownMessage(c));
+  if (!reason.Empty()) LocalMessageLine(kSquare + reason);
+  if (c != 0) LocalMessageLine(kSquare + ShutdownMessage(c));
   Terminate(exit_code);
 }
 

@@ -28,10 +28,7 @@ Text KitBanner() { return "ORVANE Door Kit Version 1.0Beta"; }
   screen.SetTextAttr(0x07);
   screen.ClrScr();
   const Text lines[] = {KitBanner(), Text(76, '\xC4'), Text("\xFE ") + message};
-  for (const Text& line : lines) {
-    screen.WriteLn(line);
-    ConsoleEcho(line);
-  }
+  for (const Text& line : lines) LocalMessageLine(line);
   Terminate(1);
 }
 
