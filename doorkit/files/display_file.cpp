@@ -52,18 +52,6 @@ Text WithVariant(const Text& name) {
   return name + "." + Drop().GraphicsMode();
 }
 
-// Opens the file; a name that opens but cannot be read at all (a directory)
-// counts as one that cannot be opened, as it does on DOS.
-bool OpenDisplayFile(TextFile& file, const Text& name) {
-  if (file.OpenRead(name) != kDosOk) return false;
-  char c;
-  if (!file.PeekChar(&c) && file.Error() != kDosOk) {
-    file.Close();
-    return false;
-  }
-  return true;
-}
-
 bool KeepShowing(TextFile& file) {
   return !file.Eof() && !Session().FileDisplayOff;
 }
@@ -108,7 +96,7 @@ bool DisplayFile(const Text& name) {
 
   DoorSession& session = Session();
   TextFile file;
-  const bool opened = OpenDisplayFile(file, chosen);
+  const bool opened = file.OpenRead(chosen) == kDosOk;
   if (opened) {
     while (KeepShowing(file)) {
       ShowLine(file);
@@ -133,7 +121,7 @@ bool DisplayFileRaw(const Text& name) {
 
   DoorSession& session = Session();
   TextFile file;
-  const bool opened = OpenDisplayFile(file, chosen);
+  const bool opened = file.OpenRead(chosen) == kDosOk;
   if (opened) {
     Text line;
     while (KeepShowing(file)) {
