@@ -94,6 +94,12 @@ void DoorWriteLn(const Text& text) {
   }
 }
 
+void DoorWriteText(const Text& text) {
+  for (char c : text.View()) LocalAnsiPut(c);
+  if (Drop().CaptureOn()) CaptureWrite(text.Str());
+  if (!Drop().LocalSession() && !text.Empty()) ComSend(text);
+}
+
 void DoorWriteRaw(const Text& text) {
   if (Drop().CaptureOn()) CaptureWrite(text.Str());
   for (char c : text.View()) Screen().Write(c);

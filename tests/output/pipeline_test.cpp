@@ -47,7 +47,7 @@ class PipelineTest : public ::testing::Test {
   std::string capture_path_;
 };
 
-enum class Writer { kWrite, kWriteLn, kRaw, kLnRaw };
+enum class Writer { kWrite, kWriteLn, kRaw, kLnRaw, kText };
 
 void WriteWith(Writer w, const Text& text) {
   switch (w) {
@@ -59,6 +59,8 @@ void WriteWith(Writer w, const Text& text) {
       return DoorWriteRaw(text);
     case Writer::kLnRaw:
       return DoorWriteLnRaw(text);
+    case Writer::kText:
+      return DoorWriteText(text);
   }
 }
 
@@ -85,6 +87,9 @@ TEST_F(PipelineTest, CaptureCopy) {
       {Writer::kWrite, "@X1E" + std::string(80, 'c'), std::string(79, 'c')},
       {Writer::kRaw, "@X0Fa", "@X0Fa"},
       {Writer::kLnRaw, "@X0Fa", "@X0Fa\r\n"},
+      // A caller's text is copied as it stands: no code acts, none is cut.
+      {Writer::kText, "@HANGUP@@X0F@PAUSE@", "@HANGUP@@X0F@PAUSE@"},
+      {Writer::kText, std::string(100, 'a'), std::string(100, 'a')},
       // The cursor code writes its sequence through the pipeline at once,
       // before the pieces of the text that holds it.
       {Writer::kWrite, "ab@GOTOXY:10,5@cd", kEsc + "[5;10Habcd"},
@@ -137,6 +142,18 @@ TEST_F(PipelineTest, LocalScreen) {
   EXPECT_EQ(s.CursorColumn(), 1);
   EXPECT_EQ(s.CursorRow(), 3);
   EXPECT_EQ(Captured(), "Hi\r\n" + kEsc + "[1mbz\r\n");
+}
+
+TEST_F(PipelineTest, CallerTextIsDrawnInTheColourSetBeforeIt) {
+  TextScreen& s = Screen();
+  ConsoleInjectKeys(" ");  // a prompt would take it
+  DoorWrite("@X1E");
+  DoorWriteText("@CLS@\x01");
+  EXPECT_EQ(s.RowText(1).Str().substr(0, 5), "@CLS@");
+  EXPECT_EQ(s.AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(s.AttrAt(5, 1), 0x1E);
+  EXPECT_EQ(s.CursorColumn(), 7);  // control character 1 drawn, no prompt
+  EXPECT_TRUE(ConsoleKeyPressed());
 }
 
 TEST_F(PipelineTest, LineCountWrapsAndRawLinesNeverPause) {
