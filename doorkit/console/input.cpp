@@ -70,6 +70,13 @@ ArrowFlags& Arrows() {
   return flags;
 }
 
+void WaitForKeys() {
+  // Let the sysop see the screen, then sleep until either side has input or
+  // the pass is due again.
+  ConsoleFlush();
+  WaitForInput(ComPollFd(), ConsolePollFd(), kPassWaitMs);
+}
+
 char WaitKey() {
   int idle = 0;
   int remembered_minute = 0;
@@ -91,10 +98,7 @@ char WaitKey() {
       Session().LastKeySource = kFromKeyboard;
       return key;
     }
-    // Nothing yet: let the sysop see the screen, then sleep until either side
-    // has input or the pass is due again.
-    ConsoleFlush();
-    WaitForInput(ComPollFd(), ConsolePollFd(), kPassWaitMs);
+    WaitForKeys();
   }
 }
 

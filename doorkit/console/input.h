@@ -16,6 +16,8 @@ struct ArrowFlags {
 };
 ArrowFlags& Arrows();
 
+// One pass of waiting: show the sysop the screen, then sleep until a side has input.
+void WaitForKeys();
 char WaitKey();
 char GetKey();
 char GetChatKey();
