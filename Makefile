@@ -1,25 +1,59 @@
-# Set-up and the two everyday commands.
+# Set-up and the everyday commands. Each one installs what is missing first
+# (tools/deps.sh), configures its build directory when it has none, and
+# starts over when a configure failed.
 BUILD ?= build
+LEAN_BUILD ?= build-lean
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all build test demo bench clean
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build deps deps-demo test demo bench install clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps:
+	@tools/deps.sh test
 
-build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+deps-demo:
+	@tools/deps.sh demo
+
+# $(call configure,DIR,ON|OFF): configured when DIR has no build system yet
+# or was made with the tests the other way; a failed configure leaves no
+# cache behind, so the next run starts clean.
+define configure
+	@if { [ ! -f $(1)/Makefile ] && [ ! -f $(1)/build.ninja ]; } || \
+	    ! grep -qx 'ORVANE_BUILD_TESTS:BOOL=$(2)' $(1)/CMakeCache.txt 2>/dev/null; then \
+	  mkdir -p $(1); \
+	  cmake -S . -B $(1) $(CMAKE_FLAGS) -DORVANE_BUILD_TESTS=$(2) >$(1)/configure.log 2>&1 || \
+	  { cat $(1)/configure.log; rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles $(1)/Makefile; \
+	    echo "make: configuring $(1) failed (see above)" >&2; exit 1; }; \
+	fi
+endef
+
+build: deps
+	$(call configure,$(BUILD),ON)
+	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-
-demo: build
-	./tools/demo.sh $(BUILD)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	./tools/bench.sh $(BUILD)
+	@tools/bench.sh $(BUILD)
+
+# The demo needs only the door and its tool: no test packages are looked for.
+demo: deps-demo
+	$(call configure,$(LEAN_BUILD),OFF)
+	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard sample_board
+	@tools/demo.sh $(LEAN_BUILD)
+
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]
+install: deps-demo
+	$(call configure,$(LEAN_BUILD),OFF)
+	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard
+	@DESTDIR="$(DESTDIR)" cmake --install $(LEAN_BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(LEAN_BUILD)

@@ -1,0 +1,38 @@
+# What `cmake --install` puts under the prefix: the door and its tool, their
+# manual pages, the kit's libraries and headers, a pkg-config file and the
+# CMake package OrvaneDoorKit.
+include(CMakePackageConfigHelpers)
+
+set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OrvaneDoorKit)
+set(ORVANE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(TARGETS lastcall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET orvboard)
+  install(TARGETS orvboard RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+file(GLOB ORVANE_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
+install(FILES ${ORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(TARGETS util platform doorkit EXPORT OrvaneDoorKitTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Headers keep their paths below include/orvane, as the kit's sources include them.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/util ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/doorkit
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane
+        FILES_MATCHING PATTERN "*.h")
+
+install(EXPORT OrvaneDoorKitTargets NAMESPACE OrvaneDoorKit:: DESTINATION ${ORVANE_CMAKE_DIR})
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/OrvaneDoorKitConfig.cmake.in
+                              ${CMAKE_BINARY_DIR}/OrvaneDoorKitConfig.cmake
+                              INSTALL_DESTINATION ${ORVANE_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/OrvaneDoorKitConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/OrvaneDoorKitConfig.cmake
+              ${CMAKE_BINARY_DIR}/OrvaneDoorKitConfigVersion.cmake
+        DESTINATION ${ORVANE_CMAKE_DIR})
+
+# The .pc file finds the prefix from its own place, so an install moved or
+# made with --prefix or DESTDIR still works.
+file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /prefix/${ORVANE_PKGCONFIG_DIR} /prefix)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit.pc.in
+               ${CMAKE_BINARY_DIR}/orvane-doorkit.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})
