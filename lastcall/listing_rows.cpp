@@ -74,24 +74,30 @@ Text ByteColumn(int32_t bytes) {
   return PadCut(LongToText(bytes / 1000, 4), 4, true);
 }
 
-std::array<Text, kRowPieces> RowPieces(const LastCallerRecord& r, const ListColors& c) {
+std::vector<RowPiece> RowPieces(const LastCallerRecord& r, const ListColors& c) {
   const std::array<Text, 6> letters = ActionLetters(r);
-  Text lead = c(1) + c(2) + PadCut(RateText(r.BaudText()), 5, true) + c(3) + NodeColumn(r.Node()) +
-              c(8) + MarkerText(r.StarValue(), c) + c(1) + PadCut(r.UserName(), 16, true) + " " +
-              c(4) + PadCut(r.Location(), 22, true) + " " + c(5) + PadCut(r.LoginTime(), 8, true);
+  const auto record = [](const Text& text) { return RowPiece{text, true}; };
+  const auto codes = [](const Text& text) { return RowPiece{text, false}; };
   return {
-      lead,
-      c(6) + " [",
-      letters[0],
-      letters[1],
-      letters[2],
-      letters[3],
-      letters[4],
-      letters[5],
-      Text("] ") + c(8),
-      DurationText(CallSeconds(r)) + " " + c(7),
-      ByteColumn(r.UploadBytes()) + " ",
-      ByteColumn(r.DownloadBytes()) + c(1),
+      codes(c(1) + c(2)),
+      record(PadCut(RateText(r.BaudText()), 5, true)),
+      codes(c(3) + NodeColumn(r.Node()) + c(8) + MarkerText(r.StarValue(), c) + c(1)),
+      record(PadCut(r.UserName(), 16, true)),
+      codes(Text(" ") + c(4)),
+      record(PadCut(r.Location(), 22, true)),
+      codes(Text(" ") + c(5)),
+      record(PadCut(r.LoginTime(), 8, true)),
+      codes(c(6) + " ["),
+      codes(letters[0]),
+      codes(letters[1]),
+      codes(letters[2]),
+      codes(letters[3]),
+      codes(letters[4]),
+      codes(letters[5]),
+      codes(Text("] ") + c(8)),
+      codes(DurationText(CallSeconds(r)) + " " + c(7)),
+      codes(ByteColumn(r.UploadBytes()) + " "),
+      codes(ByteColumn(r.DownloadBytes()) + c(1)),
   };
 }
 

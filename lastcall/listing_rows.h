@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "lastcall/caller_records.h"
 #include "lastcall/list_config.h"
@@ -30,10 +31,16 @@ Text DurationText(int32_t seconds);
 // Kilobytes in 4 columns, or megabytes in 2 and "mb" from 10,000,000 bytes.
 Text ByteColumn(int32_t bytes);
 
-// One row as the texts written without a line end, in order; the row is
+// A piece of a row: the board's colours and letters, whose codes are
+// expanded, or a text from the record, which a caller may have chosen and
+// which goes out as it is.
+struct RowPiece {
+  Text text;
+  bool from_record = false;
+};
+// One row as the pieces written without a line end, in order; the row is
 // finished with a line end of "@X07".
-constexpr int kRowPieces = 12;
-std::array<Text, kRowPieces> RowPieces(const LastCallerRecord& call, const ListColors& colors);
+std::vector<RowPiece> RowPieces(const LastCallerRecord& call, const ListColors& colors);
 inline const char* RowEnd() {
   return "@X07";
 }

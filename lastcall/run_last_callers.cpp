@@ -35,7 +35,13 @@ int CallCount() {
 }
 
 void WriteRow(const LastCallerRecord& call, const ListColors& colors) {
-  for (const Text& piece : RowPieces(call, colors)) DoorWrite(piece);
+  for (const RowPiece& piece : RowPieces(call, colors)) {
+    if (piece.from_record) {
+      DoorWriteText(piece.text);
+    } else {
+      DoorWrite(piece.text);
+    }
+  }
   DoorWriteLn(RowEnd());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -193,9 +194,9 @@ LastCallerRecord SampleCall() {
   return r;
 }
 
-std::string Concat(const std::array<Text, kRowPieces>& pieces) {
+std::string Concat(const std::vector<RowPiece>& pieces) {
   std::string s;
-  for (const Text& t : pieces) s += t.Str();
+  for (const RowPiece& p : pieces) s += p.text.Str();
   return s + RowEnd();
 }
 
@@ -231,7 +232,7 @@ TEST(RowPiecesTest, EveryRowIs79ColumnsWide) {
   junk.SetOnlineSeconds(12345);
   for (const LastCallerRecord& r : {plain, junk, SampleCall()}) {
     std::string row;
-    for (const Text& t : RowPieces(r, DefaultListColors())) row += t.Str();
+    for (const RowPiece& p : RowPieces(r, DefaultListColors())) row += p.text.Str();
     EXPECT_EQ(Visible(row), 79u) << row;
   }
 }
@@ -239,14 +240,29 @@ TEST(RowPiecesTest, EveryRowIs79ColumnsWide) {
 TEST(RowPiecesTest, ColoursGoWhereTheirKeysSay) {
   ListColors colors;
   for (int n = 1; n <= ListColors::kCount; ++n) colors.Set(n, "<" + std::to_string(n) + ">");
-  const auto pieces = RowPieces(SampleCall(), colors);
-  EXPECT_TRUE(pieces[0].StartsWith("<1><2>14.4 <3>1<8><9>*@X07<1>A Caller"));
-  EXPECT_NE(pieces[0].View().find(" <4>Somewhere"), std::string_view::npos);
-  EXPECT_NE(pieces[0].View().find(" <5>23:50:12"), std::string_view::npos);
-  EXPECT_EQ(pieces[1].Str(), "<6> [");
-  EXPECT_EQ(pieces[8].Str(), "] <8>");
-  EXPECT_EQ(pieces[9].Str(), "0:20 <7>");
-  EXPECT_EQ(pieces[11].Str(), "12mb<1>");
+  const std::string row = Concat(RowPieces(SampleCall(), colors));
+  EXPECT_EQ(row.rfind("<1><2>14.4 <3>1<8><9>*@X07<1>A Caller", 0), 0u) << row;
+  for (const char* part : {" <4>Somewhere", " <5>23:50:12", "<6> [", "] <8>", "0:20 <7>", "12mb<1>"})
+    EXPECT_NE(row.find(part), std::string::npos) << part;
+}
+
+// The record's texts go out as they are; the colours and the rest of the row
+// are the board's own and keep their codes.
+TEST(RowPiecesTest, RecordTextsAreMarkedAsText) {
+  LastCallerRecord r = SampleCall();
+  r.SetUserName("@HANGUP@");
+  r.SetLocation("@LASTDIR@");
+  r.SetLoginTime("@CLS@");
+  r.SetBaudText("@PAUSE@");
+  std::vector<std::string> texts, codes;
+  for (const RowPiece& p : RowPieces(r, DefaultListColors()))
+    (p.from_record ? texts : codes).push_back(p.text.Str());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Locl ", "@HANGUP@        ",
+                                             "@LASTDIR@             ", "@CLS@   "}));
+  for (const std::string& c : codes) {
+    for (const char* code : {"@HANGUP@", "@LASTDIR@", "@CLS@", "@PAUSE@"})
+      EXPECT_EQ(c.find(code), std::string::npos) << c;
+  }
 }
 
 }  // namespace
