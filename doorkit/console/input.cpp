@@ -175,7 +175,18 @@ void EraseLeft(uint8_t n) {
 }
 
 void PressKeyPrompt() {
-  DoorWrite(StringBaseEntry(kPressKeyEntry) + " ");
+  // A prompt code in the prompt's own text (a damaged string base) would
+  // call for the prompt again, without end; while it is written it adds none.
+  static bool writing = false;
+  if (writing) return;
+  struct Writing {
+    Writing() { writing = true; }
+    ~Writing() { writing = false; }
+  };
+  {
+    const Writing scope;
+    DoorWrite(StringBaseEntry(kPressKeyEntry) + " ");
+  }
   GetKey();
   EraseLeft(kPromptWidth);
 }
