@@ -65,17 +65,43 @@ const char* DosErrorText(int code) {
 
 namespace {
 
-// Opens a regular file only: a directory of the name is access denied, as
-// DOS answers.
-int OpenPath(const std::string& path, int flags, int* fd) {
-  *fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (*fd < 0) return DosErrorFromErrno(errno);
+// A name that is missing as a whole is "file not found"; one whose directory
+// is missing is "path not found", as DOS tells them apart.
+int MissingNameError(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return kDosFileNotFound;
   struct stat st {};
-  if (fstat(*fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const std::string directory = path.substr(0, slash);
+  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  return kDosFileNotFound;
+}
+
+// Opens a regular file: a directory of the name is access denied, as DOS
+// answers. A FIFO, socket or device stands where no board file is (opening
+// one could block for ever), so it is a missing file; only a file written to
+// may be a character device (/dev/null, a printer).
+int OpenPath(const std::string& path, int flags, int* fd) {
+  *fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (*fd < 0) {
+    if (errno == ENOENT) return MissingNameError(path);
+    if (errno == ENXIO) return kDosFileNotFound;  // a FIFO nobody reads
+    return DosErrorFromErrno(errno);
+  }
+  struct stat st {};
+  int err = kDosOk;
+  if (fstat(*fd, &st) != 0) {
+    err = DosErrorFromErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    err = kDosAccessDenied;
+  } else if (!S_ISREG(st.st_mode) && !(S_ISCHR(st.st_mode) && (flags & O_ACCMODE) == O_WRONLY)) {
+    err = kDosFileNotFound;
+  }
+  if (err != kDosOk) {
     ::close(*fd);
     *fd = -1;
-    return kDosAccessDenied;
+    return err;
   }
+  ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
   return kDosOk;
 }
 
@@ -198,8 +224,9 @@ bool TextFile::Fill() {
     ssize_t r = ::read(fd_, buffer_, sizeof buffer_);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
+      // Whatever the cause, a failed read is a read error, never a write one.
       error_ = DosErrorFromErrno(errno);
-      if (error_ == kDosAccessDenied) error_ = kDosReadPastEnd;
+      if (error_ == kDosAccessDenied || error_ == kDosWriteFailure) error_ = kDosReadPastEnd;
       at_end_ = true;
       return false;
     }

@@ -1,0 +1,108 @@
+// Board files that are no files: a FIFO, a device, a missing directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/dos_files.h"
+#include "tests/support/process_runner.h"
+
+namespace orv {
+namespace {
+
+using test::TempDir;
+
+// Opens the FIFO's far end after a while and closes it again, so an open
+// that blocks on the FIFO comes back instead of hanging the test.
+class FifoRescuer {
+ public:
+  explicit FifoRescuer(std::string path)
+      : thread_([path] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          for (int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            const int fd = ::open(path.c_str(), flags);
+            if (fd >= 0) ::close(fd);
+          }
+        }) {}
+  ~FifoRescuer() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+TEST(HostileFiles, FifoIsAMissingFileAndNeverBlocks) {
+  TempDir dir;
+  const std::string fifo = dir / "ORVDOOR.1";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  FifoRescuer rescuer(fifo);
+  const auto start = std::chrono::steady_clock::now();
+  RecordFile record;
+  EXPECT_EQ(record.Open(Text(fifo), 16), kDosFileNotFound);
+  EXPECT_EQ(record.Open(Text(fifo), 16, true), kDosFileNotFound);
+  TextFile text;
+  EXPECT_EQ(text.OpenRead(Text(fifo)), kDosFileNotFound);
+  EXPECT_EQ(text.Append(Text(fifo)), kDosFileNotFound);
+  EXPECT_FALSE(record.IsOpen());
+  EXPECT_FALSE(text.IsOpen());
+  // Every refusal came at once, long before the rescuer opened the far end.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+}
+
+TEST(HostileFiles, DeviceIsNoBoardFileToRead) {
+  RecordFile record;
+  EXPECT_EQ(record.Open("/dev/zero", 16), kDosFileNotFound);
+  TextFile text;
+  EXPECT_EQ(text.OpenRead("/dev/zero"), kDosFileNotFound);
+  // Written to, a character device is allowed: a sysop's /dev/null log.
+  EXPECT_EQ(text.Append("/dev/null"), kDosOk);
+  EXPECT_EQ(text.Write("dropped"), kDosOk);
+  EXPECT_EQ(text.Close(), kDosOk);
+}
+
+TEST(HostileFiles, MissingDirectoryIsPathNotFound) {
+  TempDir dir;
+  test::WriteFile(dir / "PLAIN", "x");
+  struct Case {
+    std::string name;
+    int want;
+  } cases[] = {
+      {dir / "NOFILE.DAT", kDosFileNotFound},
+      {dir / "NODIR/NOFILE.DAT", kDosPathNotFound},
+      {dir / "NODIR/DEEPER/NOFILE.DAT", kDosPathNotFound},
+      {dir / "PLAIN/NOFILE.DAT", kDosPathNotFound},  // a file where a directory should be
+  };
+  for (const Case& c : cases) {
+    RecordFile record;
+    EXPECT_EQ(record.Open(Text(c.name), 16), c.want) << c.name;
+    TextFile text;
+    EXPECT_EQ(text.OpenRead(Text(c.name)), c.want) << c.name;
+    EXPECT_EQ(text.Append(Text(c.name)), c.want) << c.name;
+    if (c.want == kDosPathNotFound) {
+      EXPECT_EQ(text.Create(Text(c.name)), c.want) << c.name;
+      EXPECT_EQ(record.Create(Text(c.name), 16), c.want) << c.name;
+    }
+  }
+}
+
+TEST(HostileFiles, RegularFilesStillOpenAsBefore) {
+  TempDir dir;
+  test::WriteFile(dir / "DATA", std::string(32, 'a'));
+  RecordFile record;
+  ASSERT_EQ(record.Open(Text(dir / "DATA"), 16), kDosOk);
+  EXPECT_EQ(record.Size(), 2);
+  char buf[16];
+  EXPECT_EQ(record.Read(buf), kDosOk);
+  TextFile text;
+  ASSERT_EQ(text.OpenRead(Text(dir / "DATA")), kDosOk);
+  Text line;
+  EXPECT_TRUE(text.ReadLine(&line));
+  EXPECT_EQ(line.Length(), 32);
+  EXPECT_EQ(text.OpenRead(Text(dir.Path())), kDosAccessDenied);
+}
+
+}  // namespace
+}  // namespace orv
