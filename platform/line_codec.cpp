@@ -34,6 +34,7 @@ void TelnetDecoder::Feed(uint8_t byte, std::string* out) {
         state_ = State::kOption;
       } else if (byte == kSb) {
         state_ = State::kSub;
+        sub_bytes_ = 0;
       } else {
         state_ = State::kData;  // a two-byte command (NOP, AYT, GA ...)
       }
@@ -42,10 +43,18 @@ void TelnetDecoder::Feed(uint8_t byte, std::string* out) {
       state_ = State::kData;
       return;
     case State::kSub:
-      if (byte == kIac) state_ = State::kSubIac;
-      return;
     case State::kSubIac:
-      state_ = byte == kSe ? State::kData : State::kSub;
+      if (++sub_bytes_ > kSubMost) {
+        state_ = State::kData;
+        after_cr_ = false;
+        Feed(byte, out);
+        return;
+      }
+      if (state_ == State::kSub) {
+        if (byte == kIac) state_ = State::kSubIac;
+      } else {
+        state_ = byte == kSe ? State::kData : State::kSub;
+      }
       return;
   }
 }

@@ -15,7 +15,11 @@ class TelnetDecoder {
 
  private:
   enum class State { kData, kIac, kOption, kSub, kSubIac };
+  // Longest subnegotiation taken; a longer one is line noise and is dropped,
+  // so a lost IAC SE cannot swallow every later key.
+  static constexpr int kSubMost = 64;
   State state_ = State::kData;
+  int sub_bytes_ = 0;
   bool after_cr_ = false;
 };
 
