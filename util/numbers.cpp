@@ -28,15 +28,9 @@ bool TryTextToLong(const Text& text, int32_t* value) {
     acc = acc * base + digit;
     if (acc > 0xFFFFFFFFLL) return false;
   }
-  if (base == 10) {
-    if (negative ? acc > 2147483648LL : acc > 2147483647LL) return false;
-    *value = static_cast<int32_t>(negative ? -acc : acc);
-  } else {
-    // Hex digits give the 32-bit pattern, as a DOS compiler reads them.
-    auto bits = static_cast<uint32_t>(acc);
-    if (negative) bits = 0u - bits;
-    *value = static_cast<int32_t>(bits);
-  }
+  // Hexadecimal or decimal, the value must fit a 32-bit signed number.
+  if (negative ? acc > 2147483648LL : acc > 2147483647LL) return false;
+  *value = static_cast<int32_t>(negative ? -acc : acc);
   return true;
 }
 
