@@ -106,6 +106,8 @@ bool DisplayFile(const Text& name) {
         break;
       }
     }
+    // A first read that failed looks like an empty file; it is no such thing.
+    if (file.Error() != kDosOk) ReadFailed(file);
     file.Close();
   }
   // A non-stop answer at the page prompt lasts for one file only.
