@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "doorkit/core/drop_file.h"
 #include "doorkit/core/system_config.h"
 #include "lastcall/caller_records.h"
 #include "tests/support/process_runner.h"
@@ -33,15 +34,16 @@ TEST(OrvboardTest, SampleBoardRoundTripsThroughDump) {
   RunResult r =
       Tool({"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", made.Path()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<std::string> expected = {
-      "BBS1.DAT", "BBS2.DAT", "CONFIG.1", "LASTCALL.DAT", "ORV-LIST.CFG", "ORVDOOR.1", "STRS1.1"};
+  const std::vector<std::string> expected = {"BBS1.DAT",     "BBS2.DAT", "CONFIG.1",
+                                             "LASTCALL.DAT", "NEWS.ORV", "ORV-LIST.CFG",
+                                             "ORVDOOR.1",    "STRS1.1"};
   ASSERT_EQ(Files(made.Path()), expected);
   EXPECT_EQ(ReadFile(made / "LASTCALL.DAT").size() % LastCallerRecord::kSize, 0u);
   EXPECT_GE(ReadFile(made / "LASTCALL.DAT").size() / LastCallerRecord::kSize, 24u);
 
   std::string source;
   for (const std::string& name : expected) {
-    if (name == "ORV-LIST.CFG") continue;  // text, copied as is
+    if (name == "ORV-LIST.CFG" || name == "NEWS.ORV") continue;  // text, copied as is
     RunResult d = Tool({"dump", made / name});
     ASSERT_EQ(d.exit_code, 0) << name << d.err;
     source += d.out;
@@ -50,7 +52,7 @@ TEST(OrvboardTest, SampleBoardRoundTripsThroughDump) {
   r = Tool({"build", again / "dump.txt", again / "board"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const std::string& name : expected) {
-    if (name == "ORV-LIST.CFG") continue;
+    if (name == "ORV-LIST.CFG" || name == "NEWS.ORV") continue;
     EXPECT_EQ(ReadFile(again / ("board/" + name)), ReadFile(made / name)) << name;
   }
 }
@@ -73,6 +75,36 @@ TEST(OrvboardTest, BoardPlaceholderIsTheAbsoluteDirectory) {
   EXPECT_EQ(cfg.LanguagePath(2).Str(), d / "board" + "\\LANG2");
   EXPECT_EQ(cfg.SysopName().Str(), "${BOARD}");
   EXPECT_EQ(ReadFile(d / "board/T.TXT"), d / "board" + "\r\n");
+}
+
+// "now" is the build's own moment by the kit's clock; elsewhere it is a text.
+TEST(OrvboardTest, TimeLeftBaseNowIsTheBuildTime) {
+  TempDir d;
+  WriteFile(
+      d / "src.txt",
+      "[dropfile ORVDOOR.1]\nTimeLeftBase = now\n[dropfile ORVDOOR.2]\nTimeLeftBase = 12:00:00\n"
+      "[lastcall LASTCALL.DAT]\nLoginTime = now\n");
+  for (const char* clock : {"2026-12-22T03:04:05", "2026-12-22T15:00:00"}) {
+    RunOptions o;
+    o.args = {"build", d / "src.txt", d / "board"};
+    o.env = {{"ORVANE_CLOCK", clock}};
+    RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    DropFileRecord now, fixed;
+    const std::string one = ReadFile(d / "board/ORVDOOR.1");
+    const std::string two = ReadFile(d / "board/ORVDOOR.2");
+    ASSERT_EQ(one.size(), size_t{DropFileRecord::kSize});
+    ASSERT_EQ(two.size(), size_t{DropFileRecord::kSize});
+    std::copy(one.begin(), one.end(), now.Data());
+    std::copy(two.begin(), two.end(), fixed.Data());
+    EXPECT_EQ(now.TimeLeftBase().Str(), std::string(clock).substr(11));
+    EXPECT_EQ(fixed.TimeLeftBase().Str(), "12:00:00");
+    LastCallerRecord call;
+    const std::string log = ReadFile(d / "board/LASTCALL.DAT");
+    ASSERT_EQ(log.size(), size_t{LastCallerRecord::kSize});
+    std::copy(log.begin(), log.end(), call.Data());
+    EXPECT_EQ(call.LoginTime().Str(), "now");
+  }
 }
 
 // Arbitrary bytes come back exactly: fields the tables know, the rest as raw

@@ -3,6 +3,7 @@
 //   ; comment (also #), whole lines only: a text value may hold ; and #
 //   [config CONFIG.1]          one record; a repeated section appends one more
 //   HomePath = ${BOARD}        ${BOARD} is DIR as an absolute path
+//   TimeLeftBase = now         (a drop file) the time the board is built
 //   LanguagePaths[1] = ${BOARD}
 //   @858 = 80 25               raw bytes at an offset of the record, in hex
 //   [strings STRS1.1]
@@ -23,6 +24,7 @@
 #include "tools/orvboard/field_codec.h"
 #include "tools/orvboard/value_text.h"
 #include "util/text.h"
+#include "util/time_text.h"
 
 namespace orv::board {
 namespace {
@@ -37,7 +39,7 @@ struct Output {
 class Builder {
  public:
   Builder(std::string source_name, std::string board)
-      : source_name_(std::move(source_name)), board_(std::move(board)) {}
+      : source_name_(std::move(source_name)), board_(std::move(board)), now_(TimeText().Str()) {}
 
   void Line(int number, std::string_view raw) {
     line_ = number;
@@ -85,6 +87,12 @@ class Builder {
     if (!field) {
       Error(error + " in [" + InfoOf(section_->kind).name + " " + section_->file + "]");
       return;
+    }
+    // A sample caller's time counted from the moment the board is made, so a
+    // freshly built board is never already out of time.
+    if (section_->kind == Kind::kDropFile && field->Name() == "TimeLeftBase" &&
+        Trim(value) == "now") {
+      value = now_;
     }
     if (!SetField(*field, value, board_, section_->bytes.data(), &error)) {
       Error(field->Name() + ": " + error);
@@ -226,6 +234,7 @@ class Builder {
 
   std::string source_name_;
   std::string board_;
+  std::string now_;  // HH:MM:SS by the kit's clock, read once for the whole board
   int line_ = 0;
   std::optional<Section> section_;
   std::vector<Output> outputs_;

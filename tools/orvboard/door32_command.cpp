@@ -1,0 +1,145 @@
+// orvboard door32 FILE DIR [--node N]: a board's DOOR32.SYS made into the
+// kit's own files, so the door starts on them unchanged: the node's drop
+// file, the line fields of its configuration, and the line setting printed as
+// a shell assignment for the door's environment.
+#include <cstdio>
+#include <string>
+
+#include "doorkit/core/drop_file.h"
+#include "doorkit/core/system_config.h"
+#include "tools/orvboard/commands.h"
+#include "tools/orvboard/door32_file.h"
+#include "tools/orvboard/value_text.h"
+#include "util/time_text.h"
+
+namespace orv::board {
+namespace {
+
+constexpr int kPageLength = 24;  // DOOR32.SYS gives none; a 25-line screen's page
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "orvboard: door32: %s\n", problem.c_str());
+  std::fputs(
+      "usage: orvboard door32 FILE DIR [--node N]\n"
+      "  FILE is the board's DOOR32.SYS; DIR holds the node's CONFIG.<node>.\n"
+      "  Writes DIR/ORVDOOR.<node>, sets the line fields of DIR/CONFIG.<node> and\n"
+      "  prints the line setting, e.g. ORVANE_COM1=fd:5,telnet (nothing for a\n"
+      "  local caller). --node N (1 to 225) stands for the node number in FILE.\n",
+      stderr);
+  return 2;
+}
+
+DropFileRecord DropFor(const Door32& d, int node) {
+  DropFileRecord drop;
+  drop.SetUserName(Text(d.handle_name));
+  drop.SetRealName(Text(d.real_name));
+  drop.SetSecurityLevel(static_cast<uint8_t>(d.security));
+  drop.SetSecondsLeft(d.minutes * 60);
+  drop.SetTimeLeftBase(TimeText());
+  drop.SetGraphicsMode(Text(d.emulation >= 1 ? "ANS" : "ASC"));
+  drop.SetDropNodeNumber(static_cast<uint8_t>(node));
+  // What the kit needs that DOOR32.SYS does not carry: the board's first
+  // language, a page, the status display, the rate as text.
+  drop.SetLanguageNumber(1);
+  drop.SetPageLength(kPageLength);
+  drop.SetStatusDisplayOn(true);
+  const Text rate = d.comm_type == 0 ? Text("Local") : Text(std::to_string(d.baud));
+  drop.SetBaudText(rate);
+  drop.SetOnlineBaudText(rate);
+  drop.SetLocalSession(d.comm_type == 0);
+  return drop;
+}
+
+// The port and the driver stay the sysop's choice when they are valid.
+void SetLineFields(const Door32& d, SystemConfigRecord* cfg) {
+  if (d.comm_type == 0) {
+    cfg->SetBaudRate(0);
+    return;
+  }
+  cfg->SetBaudRate(d.baud);
+  if (cfg->PortNumber() < 1 || cfg->PortNumber() > 8) cfg->SetPortNumber(1);
+  if (cfg->CommType() != 1 && cfg->CommType() != 2) cfg->SetCommType(1);
+  cfg->SetParity('N');
+  cfg->SetDataBits(8);
+  cfg->SetStopBits(1);
+}
+
+std::string Bytes(const uint8_t* data, int size) {
+  return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+}  // namespace
+
+int Door32Command(int argc, char** argv) {
+  std::string file, dir;
+  int node = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--node") {
+      if (i + 1 >= argc) return Usage("--node needs a node number");
+      int64_t n = 0;
+      if (!ParseInteger(argv[++i], 1, 225, &n)) {
+        return Usage(std::string("--node: expected a node number from 1 to 225, got '") +
+                     EscapeText(argv[i]) + "'");
+      }
+      node = static_cast<int>(n);
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("unknown option '" + EscapeText(a) + "'");
+    } else if (file.empty()) {
+      file = a;
+    } else if (dir.empty()) {
+      dir = a;
+    } else {
+      return Usage("one FILE and one DIR, then '" + EscapeText(a) + "' is one too many");
+    }
+  }
+  if (dir.empty())
+    return Usage(file.empty() ? "name the DOOR32.SYS and the board directory"
+                              : "name the board directory after the file");
+
+  std::string text;
+  if (!ReadWholeFile(file, &text)) return 1;
+  Door32 d;
+  std::string errors;
+  if (!ParseDoor32(text, &d, &errors)) {
+    size_t start = 0;
+    while (start < errors.size()) {
+      const size_t end = errors.find('\n', start);
+      std::fprintf(stderr, "orvboard: %s: %s\n", file.c_str(),
+                   errors.substr(start, end - start).c_str());
+      start = end + 1;
+    }
+    return 1;
+  }
+  if (node == 0) node = d.node;
+
+  const std::string config_path = dir + "/CONFIG." + std::to_string(node);
+  std::string config_bytes;
+  if (!ReadWholeFile(config_path, &config_bytes)) return 1;
+  if (config_bytes.size() != SystemConfigRecord::kSize) {
+    std::fprintf(stderr, "orvboard: %s holds %zu bytes, a node configuration %d\n",
+                 config_path.c_str(), config_bytes.size(), SystemConfigRecord::kSize);
+    return 1;
+  }
+  SystemConfigRecord cfg;
+  std::copy(config_bytes.begin(), config_bytes.end(), cfg.Data());
+  SetLineFields(d, &cfg);
+
+  // The drop file the door will read: QTDOOR.<node> when the configuration
+  // asks for it.
+  const std::string drop_path =
+      dir + (cfg.UseAltDropFile() ? "/QTDOOR." : "/ORVDOOR.") + std::to_string(node);
+  const DropFileRecord drop = DropFor(d, node);
+  if (!WriteWholeFile(drop_path, Bytes(drop.Data(), DropFileRecord::kSize), &errors) ||
+      !WriteWholeFile(config_path, Bytes(cfg.Data(), SystemConfigRecord::kSize), &errors)) {
+    std::fprintf(stderr, "orvboard: %s\n", errors.c_str());
+    return 1;
+  }
+  if (d.comm_type != 0) {
+    std::printf("ORVANE_COM%d=fd:%d%s\n", cfg.PortNumber(), d.handle,
+                d.comm_type == 2 ? ",telnet" : "");
+  }
+  return 0;
+}
+
+}  // namespace orv::board
