@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "util/dos_path.h"
@@ -120,6 +121,17 @@ bool WriteAll(int fd, const char* data, size_t n) {
 
 }  // namespace
 
+int RenameFile(const Text& from, const Text& to) {
+  const std::string source = DosPathToLinux(from.View());
+  const std::string target = DosPathToLinux(to.View());
+  if (::rename(source.c_str(), target.c_str()) != 0) return DosErrorFromErrno(errno);
+  return kDosOk;
+}
+
+void EraseFile(const Text& name) {
+  ::unlink(DosPathToLinux(name.View()).c_str());
+}
+
 int RecordFile::Open(const Text& name, int record_size, bool writable) {
   Close();
   path_ = DosPathToLinux(name.View());
@@ -189,9 +201,11 @@ int RecordFile::Write(const void* record) {
   return kDosOk;
 }
 
-void RecordFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+int RecordFile::Close() {
+  int result = kDosOk;
+  if (fd_ >= 0 && ::close(fd_) != 0) result = kDosWriteFailure;
   fd_ = -1;
+  return result;
 }
 
 int TextFile::OpenRead(const Text& name) {

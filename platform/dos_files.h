@@ -25,6 +25,12 @@ int DosErrorFromErrno(int error_number);
 // "file not found" and the like, for messages.
 const char* DosErrorText(int code);
 
+// Renames `from` over `to` in one step: a reader sees the old file or the
+// new one, never neither.
+int RenameFile(const Text& from, const Text& to);
+// Removes a file; a missing one is no error.
+void EraseFile(const Text& name);
+
 class RecordFile {
  public:
   RecordFile() = default;
@@ -44,7 +50,8 @@ class RecordFile {
   // holds no whole record there.
   int Read(void* record);
   int Write(const void* record);
-  void Close();
+  // kDosWriteFailure when the system reports a failure on closing.
+  int Close();
   const std::string& Path() const { return path_; }
 
  private:

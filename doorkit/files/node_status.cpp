@@ -25,11 +25,14 @@ void WriteNodeStatus(uint8_t status, const Text& activity) {
 
   const Text name = StripTrailingBackslash(Config().HomePath()) + "\\NODE." +
                     IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
-  RecordFile file;
   // The node file is advisory: a failed write leaves the session running.
-  if (file.Create(name, NodeStatusRecord::kSize) != kDosOk) return;
-  file.Write(record.Data());
-  file.Close();
+  // The record goes into a new file that then replaces the old one, so a
+  // full disk leaves the board the old record rather than an empty file.
+  const Text fresh = name + "$";
+  RecordFile file;
+  if (file.Create(fresh, NodeStatusRecord::kSize) != kDosOk) return;
+  const bool written = file.Write(record.Data()) == kDosOk && file.Close() == kDosOk;
+  if (!written || RenameFile(fresh, name) != kDosOk) EraseFile(fresh);
 }
 
 }  // namespace orv
