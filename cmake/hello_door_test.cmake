@@ -6,5 +6,19 @@ if(TARGET test_e2e_install)
     ORV_BINARY_DIR="${CMAKE_BINARY_DIR}"
     ORV_CMAKE_BIN="${CMAKE_COMMAND}"
     ORV_CXX_COMPILER="${CMAKE_CXX_COMPILER}"
-    ORV_PKG_CONFIG_BIN="${ORVANE_PKG_CONFIG_BIN}")
+    ORV_PKG_CONFIG_BIN="${ORVANE_PKG_CONFIG_BIN}"
+    ORV_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}")
+endif()
+
+# The demo's way in: a configure with tests off never needs a test package,
+# and the headless demo ends by itself showing the final screen.
+add_test(NAME Build.LeanConfigureNeedsNoTestPackage
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}
+                 -DWORK=${CMAKE_BINARY_DIR}/lean-configure-test
+                 -P ${CMAKE_SOURCE_DIR}/tests/build/lean_configure_test.cmake)
+set_tests_properties(Build.LeanConfigureNeedsNoTestPackage PROPERTIES TIMEOUT 120)
+if(TARGET sample_board)
+  add_test(NAME Build.HeadlessDemoEndsWithTheFinalScreen
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/build/demo_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(Build.HeadlessDemoEndsWithTheFinalScreen PROPERTIES TIMEOUT 90)
 endif()

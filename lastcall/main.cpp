@@ -1,4 +1,7 @@
 // The last-callers door: the kit comes up, the listing runs, the kit closes.
+#include <cstdio>
+#include <cstring>
+
 #include "doorkit/comm/uart_driver.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/core/startup.h"
@@ -6,7 +9,50 @@
 #include "platform/console.h"
 #include "platform/process.h"
 
+#ifndef ORVANE_VERSION_TEXT
+#define ORVANE_VERSION_TEXT "1.0Beta"
+#endif
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: lastcall NODE [COUNT | QUICK]\n"
+    "The last-callers listing of an ORVANE board, run by the board as a door.\n"
+    "\n"
+    "  NODE      the node number, 1 to 225\n"
+    "  COUNT     the number of calls to list (default 10)\n"
+    "  QUICK     list one call and skip loading the string base\n"
+    "  -h, --help  this text     --version  the version\n"
+    "\n"
+    "The board is found through the environment: ORVANE (the board's home, required),\n"
+    "ORVANE_COM1 .. ORVANE_COM8 (the caller's line: stdio, fd:N, tty:PATH or\n"
+    "tcp:HOST:PORT, options ,telnet ,utf8), ORVANE_CONSOLE, ORVANE_SCREEN_ROWS,\n"
+    "ORVANE_SCREEN_DUMP, ORVANE_CLOCK and ORVANE_DRIVE_<letter>.\n"
+    "\n"
+    "Exit codes: 0 done (also after a lost carrier, a time limit or a missing\n"
+    "listing file), 1 a startup error, 100 the sysop left with Alt-X, a run-time\n"
+    "error's number when a file fails, 128 + N after signal N. See lastcall(1).\n";
+
+// Only these exact words: no board passes them as a node number, so every
+// real argument goes to the startup untouched.
+bool PrintProgramInfo(int argc, char** argv) {
+  if (argc < 2) return false;
+  const char* arg = argv[1];
+  if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    std::fputs(kHelp, stdout);
+    return true;
+  }
+  if (std::strcmp(arg, "--version") == 0) {
+    std::puts("lastcall (ORVANE Door Kit) " ORVANE_VERSION_TEXT);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (PrintProgramInfo(argc, argv)) return 0;
   orv::SetCommandLine(argc, argv);
   orv::InstallHeapOverflowStop();
   orv::ConsoleStart();
