@@ -132,6 +132,12 @@ int FossilPollFd(uint16_t port) {
   return line->PollFd();
 }
 
+bool FossilLineDropped(uint16_t port) {
+  if (g_handler != nullptr) return false;
+  Line* line = LineForPort(port + 1);
+  return line == nullptr || !line->HasModemLines() || !line->Carrier();
+}
+
 void SetFossilHandlerForTests(FossilHandler handler) {
   g_handler = handler;
 }

@@ -24,6 +24,11 @@ void FossilInterrupt(FossilRequest& request);
 // there is none. Queued output is written first: the door is about to wait.
 int FossilPollFd(uint16_t port);
 
+// True when the line of driver port `port` has nothing left that a DTR pulse
+// could hang up: it has no modem lines (lowering DTR ended the connection) or
+// its carrier is gone. False for a stand-in driver, whose timing is its own.
+bool FossilLineDropped(uint16_t port);
+
 // For tests: a stand-in driver that takes every request instead (nullptr: the
 // service again).
 using FossilHandler = void (*)(FossilRequest& request);

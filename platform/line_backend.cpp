@@ -79,7 +79,12 @@ int ConnectTcp(const std::string& host, const std::string& port, std::string* wh
 }  // namespace
 
 Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
-    : in_fd_(in_fd), out_fd_(out_fd), owns_(owns), telnet_(telnet), utf8_(utf8) {
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      owns_(owns),
+      telnet_(telnet),
+      utf8_(utf8),
+      ring_(new char[kRingBytes]) {
   // A caller who hangs up must never take the door down with a signal.
   std::signal(SIGPIPE, SIG_IGN);
   in_socket_ = IsSocket(in_fd_);
@@ -92,14 +97,13 @@ Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
     const char offer[] = {static_cast<char>(kIac),  static_cast<char>(kWill),
                           static_cast<char>(kEcho), static_cast<char>(kIac),
                           static_cast<char>(kWill), static_cast<char>(kSuppressGoAhead)};
-    out_.assign(offer, sizeof offer);
-    out_since_ms_ = MonotonicMs();
+    Queue(offer, sizeof offer);
   }
 }
 
 Line::~Line() {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<std::mutex> lock(out_mu_);
     FlushLocked();
     if (saved_termios_valid_) tcsetattr(in_fd_, TCSANOW, &saved_termios_);
   }
@@ -160,9 +164,10 @@ void Line::PrepareTty() {
   modem_lines_ = ioctl(in_fd_, TIOCMGET, &bits) == 0;
 }
 
+// Under out_mu_, or under mu_ before any output can be queued again.
 void Line::LoseLocked() {
   lost_ = true;
-  out_.clear();
+  out_tail_.store(out_head_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void Line::Pump() {
@@ -208,6 +213,7 @@ void Line::Pump() {
     }
     if (out == &decoded) in_ += decoded;
     if (in_.size() - in_pos_ > kInputLimit) in_.resize(in_pos_ + kInputLimit);
+    CountInput();
   }
 }
 
@@ -219,11 +225,6 @@ void Line::WaitReadable(int timeout_ms) {
     return;
   }
   poll(&p, 1, timeout_ms);
-}
-
-size_t Line::InputCount() {
-  std::lock_guard<std::mutex> lock(mu_);
-  return in_.size() - in_pos_;
 }
 
 int Line::PeekByte() {
@@ -240,38 +241,70 @@ int Line::ReadByte() {
     in_.clear();
     in_pos_ = 0;
   }
+  CountInput();
   return b;
 }
 
 void Line::Send(uint8_t byte) {
-  std::lock_guard<std::mutex> lock(mu_);
-  if (lost_) return;
-  if (out_.empty()) out_since_ms_ = MonotonicMs();
+  if (lost_.load(std::memory_order_relaxed)) return;
   if (utf8_) {
-    std::string u;
-    Utf8Encode(byte, &u);
-    out_ += u;  // UTF-8 never holds a 255, so telnet needs no doubling here
-  } else if (telnet_) {
-    TelnetEncode(byte, &out_);
+    char u[4];
+    size_t n = 0;
+    if (byte < 0x80) {
+      u[n++] = static_cast<char>(byte);
+    } else {
+      std::string enc;
+      Utf8Encode(byte, &enc);  // UTF-8 never holds a 255, so telnet needs no doubling here
+      n = enc.size() < sizeof u ? enc.size() : sizeof u;
+      std::memcpy(u, enc.data(), n);
+    }
+    Queue(u, n);
+    if (clear_screen_.Feed(byte)) Queue("\x1B[H", 3);  // UTF-8 terminals do not home on it
+  } else if (telnet_ && byte == kIac) {
+    std::string enc;
+    TelnetEncode(byte, &enc);
+    Queue(enc.data(), enc.size());
   } else {
-    out_.push_back(static_cast<char>(byte));
+    const char c = static_cast<char>(byte);
+    Queue(&c, 1);
   }
-  if (out_.size() >= kOutputBlock) FlushLocked();
+}
+
+// Only the sending flow queues, so head is ours; tail only grows meanwhile.
+void Line::Queue(const char* bytes, size_t n) {
+  const uint64_t head = out_head_.load(std::memory_order_relaxed);
+  uint64_t tail = out_tail_.load(std::memory_order_acquire);
+  if (head == tail) out_since_ms_.store(MonotonicMs(), std::memory_order_relaxed);
+  if (head + n - tail > kRingBytes) {
+    Flush();
+    if (lost_.load(std::memory_order_relaxed)) return;
+    tail = out_tail_.load(std::memory_order_acquire);
+  }
+  for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
+  out_head_.store(head + n, std::memory_order_release);
+  if (head + n - tail >= kOutputBlock) Flush();
 }
 
 void Line::Flush() {
-  std::lock_guard<std::mutex> lock(mu_);
+  if (!OutputPending()) return;
+  std::lock_guard<std::mutex> lock(out_mu_);
   FlushLocked();
 }
 
 void Line::FlushLocked() {
-  size_t done = 0;
   int64_t stalled_since = -1;
-  while (done < out_.size() && !lost_) {
-    const size_t want = out_.size() - done;
+  for (;;) {
+    const uint64_t head = out_head_.load(std::memory_order_acquire);
+    const uint64_t tail = out_tail_.load(std::memory_order_relaxed);
+    if (tail == head || lost_) break;
+    // One contiguous stretch of the ring at a time.
+    const size_t at = static_cast<size_t>(tail % kRingBytes);
+    size_t want = static_cast<size_t>(head - tail);
+    if (want > kRingBytes - at) want = kRingBytes - at;
+    const char* data = ring_.get() + at;
     ssize_t n;
     if (out_socket_) {
-      n = send(out_fd_, out_.data() + done, want, MSG_DONTWAIT | MSG_NOSIGNAL);
+      n = send(out_fd_, data, want, MSG_DONTWAIT | MSG_NOSIGNAL);
     } else {
       // Blocking pipes and ttys: write only what poll says has room.
       pollfd p{out_fd_, POLLOUT, 0};
@@ -281,7 +314,7 @@ void Line::FlushLocked() {
         break;
       }
       if (r > 0 && (p.revents & POLLOUT)) {
-        n = write(out_fd_, out_.data() + done, want < 256 ? want : 256);
+        n = write(out_fd_, data, want < 256 ? want : 256);
       } else if (r > 0 && (p.revents & POLLHUP)) {
         LoseLocked();
         break;
@@ -291,7 +324,7 @@ void Line::FlushLocked() {
       }
     }
     if (n > 0) {
-      done += static_cast<size_t>(n);
+      out_tail_.store(tail + static_cast<uint64_t>(n), std::memory_order_release);
       stalled_since = -1;
       continue;
     }
@@ -311,47 +344,51 @@ void Line::FlushLocked() {
     }
     LoseLocked();  // EPIPE, ECONNRESET, EIO: the caller is gone
   }
-  out_.clear();
-}
-
-bool Line::OutputPending() {
-  std::lock_guard<std::mutex> lock(mu_);
-  return !out_.empty();
+  if (lost_) LoseLocked();
 }
 
 int64_t Line::OutputAgeMs() {
-  std::lock_guard<std::mutex> lock(mu_);
-  return out_.empty() ? 0 : MonotonicMs() - out_since_ms_;
+  if (!OutputPending()) return 0;
+  return MonotonicMs() - out_since_ms_.load(std::memory_order_relaxed);
 }
 
-bool Line::ModemBits(int* bits) {
-  return modem_lines_ && ioctl(in_fd_, TIOCMGET, bits) == 0;
+// The modem lines as last read; read again once the last read is old. A
+// failed read counts as no line up.
+int Line::ModemBits() {
+  const int64_t now = MonotonicMs();
+  const int64_t last = modem_read_ms_.load(std::memory_order_relaxed);
+  if (last == INT64_MIN || now - last >= kModemRefreshMs) {
+    int bits = 0;
+    if (ioctl(in_fd_, TIOCMGET, &bits) != 0) bits = 0;
+    modem_bits_.store(bits, std::memory_order_relaxed);
+    modem_read_ms_.store(now, std::memory_order_relaxed);
+  }
+  return modem_bits_.load(std::memory_order_relaxed);
 }
 
 bool Line::Carrier() {
-  if (lost_) return false;
-  int bits = 0;
-  if (modem_lines_) return ModemBits(&bits) && (bits & TIOCM_CD);
+  if (lost_.load(std::memory_order_relaxed)) return false;
+  if (modem_lines_) return (ModemBits() & TIOCM_CD) != 0;
   return true;
 }
 
 bool Line::Ring() {
-  int bits = 0;
-  return !lost_ && ModemBits(&bits) && (bits & TIOCM_RNG);
+  return modem_lines_ && !lost_.load(std::memory_order_relaxed) && (ModemBits() & TIOCM_RNG);
 }
 
 bool Line::Cts() {
-  int bits = 0;
-  if (modem_lines_ && !lost_) return ModemBits(&bits) && (bits & TIOCM_CTS);
+  if (modem_lines_ && !lost_.load(std::memory_order_relaxed)) return (ModemBits() & TIOCM_CTS) != 0;
   return true;  // a socket or stream has no handshake line: never hold output
 }
 
 void Line::SetDtr(bool raise) {
   std::lock_guard<std::mutex> lock(mu_);
+  std::lock_guard<std::mutex> out_lock(out_mu_);
   FlushLocked();
   if (modem_lines_) {
     int bit = TIOCM_DTR;
     ioctl(in_fd_, raise ? TIOCMBIS : TIOCMBIC, &bit);
+    modem_read_ms_.store(INT64_MIN, std::memory_order_relaxed);  // the carrier may follow
     return;
   }
   if (raise || lost_) return;
@@ -372,6 +409,7 @@ void Line::SetRts(bool raise) {
   if (!modem_lines_) return;
   int bit = TIOCM_RTS;
   ioctl(in_fd_, raise ? TIOCMBIS : TIOCMBIC, &bit);
+  modem_read_ms_.store(INT64_MIN, std::memory_order_relaxed);
 }
 
 void Line::SetParams(int rate, int data_bits, char parity, int stop_bits) {

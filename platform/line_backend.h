@@ -1,17 +1,20 @@
 // One serial line behind a port: a descriptor (a tty, a socket, or the
 // process's standard streams) with the carrier, ring and modem lines the
 // drivers ask about. Input is gathered without waiting; output is queued and
-// written in blocks. Safe to use from the door and a receiver thread at once.
+// written in blocks. Safe to use from the door and a receiver thread at once,
+// as long as one flow sends.
 #pragma once
 
 #include <termios.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/clear_screen_watch.h"
 #include "platform/line_codec.h"
 #include "platform/line_setting.h"
 
@@ -40,7 +43,7 @@ class Line {
   void Pump();
   // Waits until input may be there or `timeout_ms` passed (real time).
   void WaitReadable(int timeout_ms);
-  size_t InputCount();
+  size_t InputCount() const { return in_count_.load(std::memory_order_acquire); }
   // The next input byte, -1 when none; Peek leaves it queued.
   int PeekByte();
   int ReadByte();
@@ -49,13 +52,19 @@ class Line {
   // the block is full or on Flush. A lost line drops it.
   void Send(uint8_t byte);
   void Flush();
-  bool OutputPending();
+  bool OutputPending() const {
+    return out_head_.load(std::memory_order_acquire) != out_tail_.load(std::memory_order_acquire);
+  }
   // Real milliseconds the oldest queued byte has waited.
   int64_t OutputAgeMs();
 
+  // From the line's last look at its modem lines; a socket or stream has
+  // carrier until it is lost.
   bool Carrier();
   bool Ring();
   bool Cts();
+  // No modem lines: lowering DTR ends the connection at once.
+  bool HasModemLines() const { return modem_lines_; }
   // Lowering DTR on a socket or stream ends the connection, as a modem
   // hanging up would; on a tty it is the modem line.
   void SetDtr(bool raise);
@@ -67,11 +76,22 @@ class Line {
   bool IsTty() const { return is_tty_; }
 
  private:
+  // Queued output lives in a ring filled only by the flow that sends (the
+  // door) and emptied under out_mu_ by whoever flushes (the door, or the UART
+  // thread for output that has waited), so queuing a byte takes no lock.
+  static constexpr size_t kRingBytes = 2 * kOutputBlock;
+  // A tty's modem lines are read again after this long; the answers between
+  // come from the last read, so a status per character costs no system call.
+  static constexpr int64_t kModemRefreshMs = 5;
+
   Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8);
   void PrepareTty();
+  void Queue(const char* bytes, size_t n);
   void FlushLocked();
   void LoseLocked();
-  bool ModemBits(int* bits);
+  // Under mu_: the decoded input left to read.
+  void CountInput() { in_count_.store(in_.size() - in_pos_, std::memory_order_release); }
+  int ModemBits();
 
   int in_fd_;
   int out_fd_;
@@ -85,14 +105,24 @@ class Line {
   bool saved_termios_valid_ = false;
   termios saved_termios_{};
 
-  std::mutex mu_;
+  std::mutex mu_;  // input
   std::atomic<bool> lost_{false};
   std::string in_;
   size_t in_pos_ = 0;
-  std::string out_;
-  int64_t out_since_ms_ = 0;
+  std::atomic<size_t> in_count_{0};
   TelnetDecoder telnet_in_;
   Utf8Decoder utf8_in_;
+  ClearScreenWatch clear_screen_;  // ,utf8 only; touched by Send alone
+
+  std::mutex out_mu_;  // one flush at a time
+  std::unique_ptr<char[]> ring_;
+  // Bytes ever queued and ever taken; their difference is what waits.
+  std::atomic<uint64_t> out_head_{0};
+  std::atomic<uint64_t> out_tail_{0};
+  std::atomic<int64_t> out_since_ms_{0};
+
+  std::atomic<int> modem_bits_{0};
+  std::atomic<int64_t> modem_read_ms_{INT64_MIN};
 };
 
 }  // namespace orv

@@ -27,10 +27,15 @@ struct PortEntry {
 constexpr PortEntry kPcPorts[kLinePorts] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},  {0x2E8, 3},
                                             {0x4220, 3}, {0x4228, 3}, {0x5220, 3}, {0x5228, 3}};
 
+// Register addresses fall in 8-byte blocks; each block names its UART.
+constexpr size_t kBlocks = 65536 / 8;
+constexpr int8_t kNoUart = -1;
+
 struct Hardware {
   std::mutex setup_mu;
-  bool made = false;
+  std::atomic<bool> made{false};
   std::array<std::unique_ptr<Uart8250>, kLinePorts> uarts;
+  std::array<int8_t, kBlocks> uart_of_block;
 
   std::atomic<uint8_t> pic_mask{kPowerOnMask};
   std::atomic<uint8_t> in_service{0};
@@ -41,7 +46,7 @@ struct Hardware {
   std::atomic<std::thread::id> cpu_owner{};
 
   std::mutex log_mu;
-  bool logging = false;
+  std::atomic<bool> logging{false};  // looked at before the lock: off costs nothing
   std::vector<HardwareAccess> log;
 
   std::atomic<int> wake_fd{-1};
@@ -54,6 +59,7 @@ Hardware& Hw() {
 
 void Log(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
   Hardware& hw = Hw();
+  if (!hw.logging.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(hw.log_mu);
   if (hw.logging && hw.log.size() < kLogLimit) hw.log.push_back({kind, port, value});
 }
@@ -62,20 +68,20 @@ void MakeUarts() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.setup_mu);
   if (hw.made) return;
-  hw.made = true;
+  hw.uart_of_block.fill(kNoUart);
   for (int i = 0; i < kLinePorts; ++i) {
     hw.uarts[static_cast<size_t>(i)] =
         std::make_unique<Uart8250>(kPcPorts[i].base, kPcPorts[i].irq, LineForPort(i + 1));
+    hw.uart_of_block[kPcPorts[i].base / 8] = static_cast<int8_t>(i);
   }
+  hw.made.store(true, std::memory_order_release);
 }
 
 Uart8250* UartAt(uint16_t port) {
   Hardware& hw = Hw();
-  if (!hw.made) MakeUarts();
-  for (auto& u : hw.uarts) {
-    if (u && port >= u->Base() && port < u->Base() + 8) return u.get();
-  }
-  return nullptr;
+  if (!hw.made.load(std::memory_order_acquire)) MakeUarts();
+  const int8_t i = hw.uart_of_block[port / 8];
+  return i == kNoUart ? nullptr : hw.uarts[static_cast<size_t>(i)].get();
 }
 
 void PokeAll() {
@@ -129,7 +135,7 @@ void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
 
 void DisableInterrupts() {
   Hardware& hw = Hw();
-  const std::thread::id me = std::this_thread::get_id();
+  thread_local const std::thread::id me = std::this_thread::get_id();
   if (hw.cpu_owner.load() == me) return;
   hw.cpu.lock();
   hw.cpu_owner = me;
@@ -138,7 +144,8 @@ void DisableInterrupts() {
 
 void EnableInterrupts() {
   Hardware& hw = Hw();
-  if (hw.cpu_owner.load() != std::this_thread::get_id()) return;
+  thread_local const std::thread::id me = std::this_thread::get_id();
+  if (hw.cpu_owner.load(std::memory_order_relaxed) != me) return;
   Log(HardwareAccess::kEnable, 0, 0);
   hw.cpu_owner = std::thread::id();
   hw.cpu.unlock();
@@ -199,8 +206,8 @@ void PcHardwareResetForTests() {
   EnableInterrupts();
   {
     std::lock_guard<std::mutex> lock(hw.setup_mu);
-    for (auto& u : hw.uarts) u.reset();
     hw.made = false;
+    for (auto& u : hw.uarts) u.reset();
   }
   for (auto& v : hw.vectors) v = nullptr;
   hw.pic_mask = kPowerOnMask;

@@ -37,11 +37,16 @@ Uart8250::~Uart8250() {
   }
 }
 
+// The thread sleeps in poll, or on the condition while a received byte
+// waits for the driver: both are woken.
 void Uart8250::Wake() {
   if (wake_[1] >= 0) {
     const char b = 1;
     (void)!write(wake_[1], &b, 1);
   }
+  std::lock_guard<std::mutex> lock(mu_);
+  poked_ = true;
+  cv_.notify_all();
 }
 
 void Uart8250::Poke() {
@@ -65,6 +70,11 @@ uint8_t Uart8250::ModemStatus() {
 }
 
 uint8_t Uart8250::Read(int offset) {
+  // The status registers, read for every character sent, take no lock.
+  if (offset == kLsr) {
+    return static_cast<uint8_t>((rbr_full_ ? kDataReady : 0) | kThrEmpty | kTransmitterEmpty);
+  }
+  if (offset == kMsr) return ModemStatus();
   std::unique_lock<std::mutex> lock(mu_);
   switch (offset) {
     case kRbr:
@@ -80,11 +90,6 @@ uint8_t Uart8250::Read(int offset) {
       return lcr_;
     case kMcr:
       return mcr_;
-    case kLsr:
-      return static_cast<uint8_t>((rbr_full_ ? kDataReady : 0) | kThrEmpty | kTransmitterEmpty);
-    case kMsr:
-      lock.unlock();
-      return ModemStatus();
     case kScr:
       return scr_;
     default:
@@ -93,19 +98,21 @@ uint8_t Uart8250::Read(int offset) {
 }
 
 void Uart8250::Write(int offset, uint8_t value) {
+  // The transmit register and an MCR write of the value it holds (a driver
+  // writes MCR for every character) take no lock.
+  if (offset == kRbr && !(lcr_ & kDlab)) {
+    if (line_ != nullptr) {
+      const bool was_idle = !line_->OutputPending();
+      line_->Send(value);
+      if (was_idle) Wake();  // the thread writes it out once it has waited
+    }
+    return;
+  }
+  if (offset == kMcr && mcr_ == (value & 0x1F)) return;
   std::unique_lock<std::mutex> lock(mu_);
   switch (offset) {
     case kRbr:
-      if (lcr_ & kDlab) {
-        dll_ = value;
-        return;
-      }
-      lock.unlock();
-      if (line_ != nullptr) {
-        const bool was_idle = !line_->OutputPending();
-        line_->Send(value);
-        if (was_idle) Wake();
-      }
+      dll_ = value;
       return;
     case kIer:
       if (lcr_ & kDlab) {
@@ -177,17 +184,25 @@ void Uart8250::Run() {
     if (full) {
       RaiseUartInterrupt(*this);
       std::unique_lock<std::mutex> lock(mu_);
-      // Taken by the handler, or held until the driver lets it through.
+      // Taken by the handler, or held until the driver lets it through:
+      // everything that could let it through pokes, so with no output to
+      // write out later the wait needs no time limit.
+      auto ready = [this] { return stop_ || !rbr_full_ || poked_; };
       if (rbr_full_ && !stop_) {
-        cv_.wait_for(lock, std::chrono::milliseconds(line_->OutputPending() ? kFlushAgeMs : 20),
-                     [this] { return stop_ || !rbr_full_ || poked_; });
+        if (line_->OutputPending()) {
+          cv_.wait_for(lock, std::chrono::milliseconds(kFlushAgeMs), ready);
+        } else {
+          cv_.wait(lock, ready);
+        }
       }
       poked_ = false;
       continue;
     }
     if (line_->InputCount() > 0) continue;
+    // Queued output wakes this through the pipe, so an idle line sleeps
+    // until the caller sends or the door does.
     pollfd p[2] = {{wake_[0], POLLIN, 0}, {line_->PollFd(), POLLIN, 0}};
-    poll(p, p[1].fd >= 0 ? 2 : 1, line_->OutputPending() ? kFlushAgeMs : 100);
+    poll(p, p[1].fd >= 0 ? 2 : 1, line_->OutputPending() ? kFlushAgeMs : -1);
     if (p[0].revents & POLLIN) {
       char drain[64];
       while (read(wake_[0], drain, sizeof drain) > 0) {

@@ -42,9 +42,12 @@ class Uart8250 {
   std::mutex mu_;
   std::condition_variable cv_;
   uint8_t rbr_ = 0;
-  bool rbr_full_ = false;
+  // Written under mu_; the registers a driver touches for every character
+  // (LSR, MSR, THR, MCR) read them without it.
+  std::atomic<bool> rbr_full_{false};
   bool poked_ = false;
-  uint8_t ier_ = 0, lcr_ = 0x03, mcr_ = 0x03, dll_ = 12, dlm_ = 0, scr_ = 0;
+  std::atomic<uint8_t> lcr_{0x03}, mcr_{0x03};
+  uint8_t ier_ = 0, dll_ = 12, dlm_ = 0, scr_ = 0;
 
   std::atomic<bool> stop_{false};
   int wake_[2] = {-1, -1};

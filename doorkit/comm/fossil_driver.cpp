@@ -119,7 +119,8 @@ void FossilSendLine(uint8_t port, const Text& text) {
 
 bool FossilHangup(uint8_t port) {
   FossilSetDtr(port, false);
-  ClockDelay(600);
+  // The pulse is for a modem; a line it already ended needs no waiting.
+  if (!FossilLineDropped(static_cast<uint16_t>(port - 1))) ClockDelay(600);
   FossilSetDtr(port, true);
   if (FossilCarrier(port)) {
     for (int attempt = 0; attempt < 3; ++attempt) {
