@@ -99,6 +99,26 @@ void TextScreen::DrawChar(char c) {
   Touch();
 }
 
+void TextScreen::DrawChars(const char* bytes, int n) {
+  while (n > 0) {
+    // Up to the window's last column; the last cell of the stretch then
+    // advances as DrawChar does, wrapping and scrolling.
+    int stretch = win_x2_ - cur_x_ + 1;
+    if (stretch > n) stretch = n;
+    if (stretch < 1) stretch = 1;
+    uint8_t* cell = &memory_[Offset(cur_x_, cur_y_)];
+    for (int i = 0; i < stretch; ++i) {
+      cell[2 * i] = static_cast<uint8_t>(bytes[i]);
+      cell[2 * i + 1] = attr_;
+    }
+    cur_x_ += stretch - 1;
+    Advance();
+    bytes += stretch;
+    n -= stretch;
+  }
+  Touch();
+}
+
 void TextScreen::Write(char c) {
   switch (c) {
     case 7:

@@ -53,6 +53,8 @@ class TextScreen {
   void WriteLn(const Text& t = Text());
   // Draws the glyph of any byte at the cursor and moves on.
   void DrawChar(char c);
+  // DrawChar for each of `n` bytes, a row's stretch at a time.
+  void DrawChars(const char* bytes, int n);
   void LineFeed();
   void CarriageReturn();
   void ClrEol();

@@ -64,6 +64,13 @@ void LocalPutChar(char c) {
   }
 }
 
+void LocalPutRun(const char* chars, size_t n) {
+  if (n == 0) return;
+  // The attributes cannot change inside a run of glyphs: set them once.
+  ApplyAttributes();
+  Screen().DrawChars(chars, static_cast<int>(n));
+}
+
 void LocalPutText(const Text& text) {
   for (int i = 0; i < text.Length(); ++i) LocalPutChar(text[i]);
 }

@@ -2,6 +2,8 @@
 // hands complete ones to the handlers of their final letters.
 #include "doorkit/output/ansi_emulator.h"
 
+#include <cstring>
+
 #include "doorkit/output/ansi_sequences.h"
 
 namespace orv {
@@ -99,6 +101,36 @@ void LocalAnsiPut(char c) {
   }
 }
 
+void LocalAnsiWrite(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    if (Ansi().AnsiPending.Empty()) {
+      const char* run = p;
+      while (p < end && IsPlainAnsiChar(*p)) ++p;
+      if (p > run) {
+        LocalPutRun(run, static_cast<size_t>(p - run));
+        continue;
+      }
+    }
+    LocalAnsiPut(*p++);
+  }
+}
+
+namespace {
+
+// Takes `count` characters out of the pending sequence after ESC "[",
+// without building new texts.
+void DropParameterChars(Text& pending, int first, int count) {
+  char rest[Text::kMax];
+  const int kept = pending.Length() - first - count;
+  if (kept > 0) std::memcpy(rest, pending.Data() + first + count, static_cast<size_t>(kept));
+  pending.Truncate(first);
+  if (kept > 0) pending.Append(std::string_view(rest, static_cast<size_t>(kept)));
+}
+
+}  // namespace
+
 int16_t ReadAnsiParameter() {
   return ReadAnsiParameter('\0');
 }
@@ -116,7 +148,7 @@ int16_t ReadAnsiParameter(char finalLetter) {
   }
   if (!anyDigit) return -1;
   if (pending[kFirst] == ';') {
-    pending = pending.Sub(0, kFirst) + pending.Sub(kFirst + 1);
+    DropParameterChars(pending, kFirst, 1);
     return 0;
   }
   int count = 0;
@@ -136,7 +168,7 @@ int16_t ReadAnsiParameter(char finalLetter) {
   }
   int removed = count;
   if (pending[kFirst + removed] == ';') ++removed;
-  pending = pending.Sub(0, kFirst) + pending.Sub(kFirst + removed);
+  DropParameterChars(pending, kFirst, removed);
   return static_cast<int16_t>(value);
 }
 

@@ -1,7 +1,9 @@
 // The local ANSI emulator: draws the caller's byte stream on the local screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "util/text.h"
 
@@ -22,7 +24,17 @@ struct AnsiState {
 AnsiState& Ansi();
 void ResetAnsiState();
 void LocalAnsiPut(char c);
+// LocalAnsiPut of each byte in order; runs of plain characters are drawn at
+// once.
+void LocalAnsiWrite(std::string_view bytes);
 void LocalPutChar(char c);
+// LocalPutChar of each of `n` characters that draw as glyphs (no ESC and no
+// control character the emulator acts on).
+void LocalPutRun(const char* chars, size_t n);
+// Draws as a glyph: neither ESC nor one of the controls BEL..CR.
+inline bool IsPlainAnsiChar(char c) {
+  return c != 27 && (c < 7 || c > 13);
+}
 void LocalPutText(const Text& text);
 int16_t ReadAnsiParameter();
 // The same while the sequence of `finalLetter` is carried out: a parameter of

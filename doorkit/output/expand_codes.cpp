@@ -47,6 +47,32 @@ void AddChar(ExpansionState& s, Pieces& pieces, char c) {
   pieces[s.CurrentPiece].Append(c);
 }
 
+// AddChar for each of `n` plain characters, whole stretches at a time.
+void AddChars(ExpansionState& s, Pieces& pieces, const char* chars, int n) {
+  while (n > 0) {
+    if (s.CurrentPiece < 2) {
+      // AddChar closes pieces 0 and 1 at 254 characters.
+      const int room = 254 - pieces[s.CurrentPiece].Length();
+      if (room <= 0) {
+        ++s.CurrentPiece;
+        continue;
+      }
+      const int take = room < n ? room : n;
+      pieces[s.CurrentPiece].Append(std::string_view(chars, static_cast<size_t>(take)));
+      chars += take;
+      n -= take;
+    } else {
+      pieces[2].Append(std::string_view(chars, static_cast<size_t>(n)));  // cut at 255
+      n = 0;
+    }
+  }
+}
+
+// Where no code can start: all but '@', ':' and the prompt key.
+bool IsPlainChar(char c) {
+  return c != '@' && c != ':' && c != kPromptKey;
+}
+
 const std::string_view kBackground[8] = {";40", ";44", ";42", ";46", ";41", ";45", ";43", ";47"};
 const std::string_view kForeground[8] = {";30", ";34", ";32", ";36", ";31", ";35", ";33", ";37"};
 
@@ -192,12 +218,14 @@ void WidthSuffix(ExpansionState& s, const Text& text, Pieces& pieces) {
 }  // namespace
 
 bool CallerHasAnsi() {
-  return UpperCase(Drop().GraphicsMode()) == "ANS";
+  const Text mode = Drop().GraphicsMode();
+  return mode.Length() == 3 && Upper(mode[0]) == 'A' && Upper(mode[1]) == 'N' &&
+         Upper(mode[2]) == 'S';
 }
 
 void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
   Pieces& out = *pieces;
-  out = Pieces{};
+  for (Text& piece : out) piece.Clear();
   ExpansionState s;
   s.ScanPosition = 1;
   s.LastLength = 1;
@@ -205,6 +233,17 @@ void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
   s.AfterCode = false;
 
   while (s.ScanPosition <= text.Length()) {
+    // The characters up to the next possible code go in as one stretch.
+    const char* const span = text.Data() + s.ScanPosition - 1;
+    int n = 0;
+    while (s.ScanPosition + n <= text.Length() && IsPlainChar(span[n])) ++n;
+    if (n > 0) {
+      s.AfterCode = false;
+      s.LastLength = 0;
+      AddChars(s, out, span, n);
+      s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + n);
+      continue;
+    }
     const char c = At(text, s.ScanPosition);
     if (c != '@' && !IsSuffixStart(text, s.ScanPosition)) {
       s.AfterCode = false;

@@ -36,9 +36,7 @@ std::string CaptureCopy(const Text& text) {
 Pieces ExpandAndShow(const Text& text) {
   Pieces pieces;
   ExpandCodes(text, &pieces, true);
-  for (const Text& piece : pieces) {
-    for (char c : piece.View()) LocalAnsiPut(c);
-  }
+  for (const Text& piece : pieces) LocalAnsiWrite(piece.View());
   return pieces;
 }
 
@@ -95,7 +93,7 @@ void DoorWriteLn(const Text& text) {
 }
 
 void DoorWriteText(const Text& text) {
-  for (char c : text.View()) LocalAnsiPut(c);
+  LocalAnsiWrite(text.View());
   if (Drop().CaptureOn()) CaptureWrite(text.Str());
   if (!Drop().LocalSession() && !text.Empty()) ComSend(text);
 }
