@@ -1,9 +1,5 @@
+// Sysop chats: line chat (F1, F2) and split chat (F3).
 #pragma once
 
-namespace orv {
-
-// Sysop chats: line chat (F1, F2) and split chat (F3).
-void LineChat(int mode);
-void SplitChat();
-
-}  // namespace orv
+#include "doorkit/chat/line_chat.h"
+#include "doorkit/chat/split_chat.h"

@@ -126,7 +126,15 @@ char GetKey() {
 
 char GetChatKey() {
   Session().LineCount = 1;
-  char key = WaitKey();
+  // The sysop's key: WaitKey would serve a waiting caller byte first and
+  // leave the sysop's key queued.
+  char key = 0;
+  if (ConsoleKeyPressed()) {
+    key = static_cast<char>(ConsoleReadKey());
+    Session().LastKeySource = kFromKeyboard;
+  } else {
+    key = WaitKey();
+  }
   if (Session().LastKeySource == kFromKeyboard && key == 0) {
     const HotKeyResult result = ChatHotKey(ReadScanCode());
     UpdateStatusLine();

@@ -219,7 +219,8 @@ TEST_F(InputTest, FlagKeys) {
 }
 
 TEST_F(InputTest, ChatKeysAnswerCrAndF1EndsAChat) {
-  Keys(Ext(kF1) + Ext(kF2));
+  // Each chat runs until the sysop's F1 in it.
+  Keys(Ext(kF1) + Ext(kF1) + Ext(kF2) + Ext(kF1));
   EXPECT_EQ(GetKey(), 13);
   EXPECT_EQ(GetKey(), 13);
   Keys(Ext(kF1) + Ext(kF2));

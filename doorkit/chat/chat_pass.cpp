@@ -1,0 +1,73 @@
+#include "doorkit/chat/chat_pass.h"
+
+#include <cstdint>
+
+#include "doorkit/comm/com.h"
+#include "doorkit/console/input.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/core/string_base.h"
+#include "doorkit/files/node_status.h"
+#include "doorkit/supervision/log.h"
+#include "util/strings.h"
+#include "util/time_text.h"
+
+namespace orv {
+namespace {
+
+constexpr int16_t kSysopColourEntry = 10;
+constexpr int16_t kCallerColourEntry = 11;
+constexpr uint8_t kChattingStatus = 17;
+constexpr char kCr = 13;
+constexpr char kBs = 8;
+constexpr int32_t kMostSeconds = 2147483647;
+
+Text& StartTime() {
+  static Text start;
+  return start;
+}
+
+}  // namespace
+
+Text ChatColourPrefix(ChatSide side) {
+  return NthWord(StringBaseEntry(side == ChatSide::kSysop ? kSysopColourEntry : kCallerColourEntry),
+                 1);
+}
+
+bool IsChatCharacter(char c) {
+  return static_cast<uint8_t>(c) >= 32 || c == kCr || c == kBs;
+}
+
+bool CallerChatKey(char* key) {
+  if (Drop().LocalSession() || !ComCharReady()) return false;
+  *key = WaitKey();
+  return true;
+}
+
+void ChatStarted(const Text& log_line) {
+  WriteLog(log_line);
+  StartTime() = TimeText();
+  WriteNodeStatus(kChattingStatus, "");
+}
+
+void ChatEnded(const Text& log_line) {
+  Session().PagePause = true;
+  AddChatSeconds(SecondsBetween(StartTime(), TimeText()));
+  WriteLog(log_line);
+}
+
+void ChatLanguageCheck() {
+  const int language = Drop().LanguageNumber();
+  if (language < 1 || language > 5) Drop().SetLanguageNumber(1);
+}
+
+void AddChatSeconds(int32_t seconds) {
+  DropFileRecord& drop = Drop();
+  // The record comes from the board: a sum past the type's range stays at
+  // its top rather than wrapping negative.
+  const int64_t sum = static_cast<int64_t>(drop.ChatSeconds()) + seconds;
+  drop.SetChatSeconds(sum > kMostSeconds ? kMostSeconds : static_cast<int32_t>(sum));
+  if (seconds > drop.LongestChatSeconds()) drop.SetLongestChatSeconds(seconds);
+}
+
+}  // namespace orv

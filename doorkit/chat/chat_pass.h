@@ -1,0 +1,29 @@
+// What line chat and split chat share: the two sides, their colours, the
+// caller's key of a pass, and the bookkeeping at a chat's start and end.
+#pragma once
+
+#include "util/text.h"
+
+namespace orv {
+
+enum class ChatSide { kSysop, kCaller };
+
+// The first word of the side's colour text in the string base.
+Text ChatColourPrefix(ChatSide side);
+// Printable characters (8-bit ones too), CR and BS are typed; the rest is
+// ignored.
+bool IsChatCharacter(char c);
+// The caller's key of this pass, when one waits and the session has a
+// caller; false otherwise.
+bool CallerChatKey(char* key);
+
+// Log line and node status 17; the start time is kept for ChatEnded.
+void ChatStarted(const Text& log_line);
+// Page pause on, the chat's seconds added to the caller's record, log line.
+void ChatEnded(const Text& log_line);
+// A language number out of 1..5 becomes 1.
+void ChatLanguageCheck();
+// Adds one chat's length to ChatSeconds and keeps the longest.
+void AddChatSeconds(int32_t seconds);
+
+}  // namespace orv
