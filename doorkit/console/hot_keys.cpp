@@ -13,7 +13,9 @@
 #include "doorkit/output/pipeline.h"
 #include "doorkit/supervision/log.h"
 #include "doorkit/supervision/supervision.h"
+#include "platform/process.h"
 #include "platform/screen.h"
+#include "util/strings.h"
 
 namespace orv {
 namespace {
@@ -78,7 +80,7 @@ void ChatTwo() {
 
 void ToggleGraphics() {
   DropFileRecord& drop = Drop();
-  drop.SetGraphicsMode(drop.GraphicsMode() == "ANS" ? "ASC" : "ANS");
+  drop.SetGraphicsMode(UpperCase(drop.GraphicsMode()) == "ANS" ? "ASC" : "ANS");
 }
 
 void ToggleFlagC() {
@@ -232,8 +234,8 @@ void ToggleCapture() {
   drop.SetCaptureOn(!drop.CaptureOn());
   if (drop.CaptureOn()) {
     OpenCaptureFile(drop.DropNodeNumber(), drop.DropNodeNumber());
-  } else {
-    CloseCaptureFile();
+  } else if (const int err = CloseCaptureFile(); err != kDosOk) {
+    RunError(err, Text(Kit().Capture.Path()));
   }
 }
 

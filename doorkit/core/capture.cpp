@@ -21,6 +21,8 @@ void OpenCaptureFile(uint8_t number, uint8_t exists_number) {
   if (err != kDosOk) RunError(err, name);
 }
 
-void CloseCaptureFile() { Kit().Capture.Close(); }
+int CloseCaptureFile() {
+  return Kit().Capture.Close();
+}
 
 }  // namespace orv

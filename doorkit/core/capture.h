@@ -9,6 +9,7 @@ namespace orv {
 // `LogPath\ORVCAP.<exists_number>` exists, else creates it; stops with a
 // run-time error when it cannot.
 void OpenCaptureFile(uint8_t number, uint8_t exists_number);
-void CloseCaptureFile();
+// The close's DOS error, for the callers that stop on it.
+int CloseCaptureFile();
 
 }  // namespace orv

@@ -201,7 +201,7 @@ TEST_F(InputTest, FlagKeys) {
   EXPECT_TRUE(Drop().FlagC());
   EXPECT_EQ(Screen().RowText(1).Sub(71, 9), "[asCqf-] ");
 
-  Drop().SetGraphicsMode("ans");  // only capitals count as ANSI
+  Drop().SetGraphicsMode("asc");
   Keys(Ext(kAltA));
   GetChatKey();
   EXPECT_EQ(Drop().GraphicsMode(), "ANS");
