@@ -227,9 +227,103 @@ TEST(OrvboardTest, AddCallRejectsBadOptions) {
   for (const auto& args : cases) {
     RunResult r = Tool(args);
     EXPECT_EQ(r.exit_code, 2) << args.back();
-    EXPECT_NE(r.err.find("orvboard addcall: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("orvboard: addcall: "), std::string::npos) << r.err;
   }
   EXPECT_FALSE(PathExists(d / "LASTCALL.DAT"));
+}
+
+// The usage names every command with its options; a wrong one is named.
+TEST(OrvboardTest, UsageListsEveryCommand) {
+  const RunResult r = Tool({"frobnicate"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err.rfind("orvboard: unknown command 'frobnicate'\n", 0), 0u) << r.err;
+  for (const char* part :
+       {"build SOURCE DIR", "dump FILE [--kind KIND] [--table]", "addcall DIR|FILE --name NAME",
+        "--star-value N", "show FILE [--node N] [--mode ANS|ASC] [--screen]", "needs ORVANE",
+        "door32 FILE DIR [--node N]", "screenshot DUMP FILE.svg"}) {
+    EXPECT_NE(r.err.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(Tool({}).exit_code, 2);
+  EXPECT_EQ(Tool({"\x1B[2J"}).err.find('\x1B'), std::string::npos) << "the name is escaped";
+}
+
+// Each message starts with "orvboard:", names what is wrong and why.
+TEST(OrvboardTest, MessagesNameTheOptionAndTheReason) {
+  TempDir d;
+  WriteFile(d / "CONFIG.1", std::string(10000, '\0'));
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {{"build", d / "src.txt"}, 2, "orvboard: build: name the source and the board directory"},
+      {{"build", d / "missing.txt", d / "b"},
+       1,
+       "orvboard: cannot read " + (d / "missing.txt") + ": No such file or directory"},
+      {{"build", d.Path(), d / "b"}, 1, "orvboard: cannot read " + d.Path() + ": Is a directory"},
+      {{"dump", d / "CONFIG.1", "--kind"}, 2, "orvboard: dump: --kind needs a kind"},
+      {{"dump", d / "CONFIG.1", "--kind", "floppy"},
+       2,
+       "orvboard: dump: --kind: unknown kind 'floppy'"},
+      {{"dump", d / "CONFIG.1", "--tabel"}, 2, "orvboard: dump: unknown option '--tabel'"},
+      {{"dump", d / "CONFIG.1", "--table"}, 2, "orvboard: dump: --table is for LASTCALL.DAT"},
+      {{"dump", d / "LASTCALL.DAT"},
+       1,
+       "orvboard: cannot read " + (d / "LASTCALL.DAT") + ": No such file or directory"},
+      {{"show", d / "NEWS.ORV", "--mode", "RIP"},
+       2,
+       "orvboard: show: --mode: expected ANS or ASC, got 'RIP'"},
+      {{"show", d / "NEWS.ORV", "--node"}, 2, "orvboard: show: --node needs a value"},
+      {{"show", d / "NEWS.ORV"}, 1, "orvboard: show: ORVANE is not set"},
+      {{"addcall", d / "no/such/dir/LASTCALL.DAT", "--name", "A"},
+       1,
+       "orvboard: addcall: cannot write " + (d / "no/such/dir/LASTCALL.DAT") +
+           ": No such file or directory"},
+      {{"screenshot", d / "CONFIG.1"},
+       2,
+       "orvboard: screenshot: name the screen dump and the picture"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Tool(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.message;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << "want: " << c.message << "\ngot: " << r.err;
+  }
+}
+
+// A file that is not board text stops the build at its first bad line, whose
+// bytes are shown escaped.
+TEST(OrvboardTest, BuildOfBinaryStopsAtTheFirstBadLine) {
+  TempDir d;
+  std::string binary = std::string(
+                           "\x7F"
+                           "ELF\x02\x01\x1B[2J\x00\x00",
+                           12) +
+                       "\n";
+  for (int i = 0; i < 50; ++i) binary += std::string("\x01\x9B\x1B]0;x\x07 = 1\n");
+  WriteFile(d / "ls", binary);
+  const RunResult r = Tool({"build", d / "ls", d / "board"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "orvboard: " + (d / "ls") +
+                ":1: not board text: control bytes in '\\x7FELF\\x02\\x01\\x1B[2J\\x00\\x00' "
+                "(write a byte in a value as \\xNN)\n");
+  EXPECT_FALSE(PathExists(d / "board"));
+}
+
+TEST(OrvboardTest, TablesSayWhenAPartRecordIsLeftOut) {
+  TempDir d;
+  WriteFile(d / "BBS1.DAT", std::string(350 + 7, '\0'));
+  RunResult r = Tool({"dump", d / "BBS1.DAT", "--table"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("(7 trailing bytes are a part record, left out"), std::string::npos)
+      << r.out;
+  WriteFile(d / "LASTCALL.DAT", std::string(170 + 169, '\0'));
+  r = Tool({"dump", d / "LASTCALL.DAT", "--table"});
+  EXPECT_NE(r.out.find("1 call(s), 169 trailing bytes not read (a part record"), std::string::npos)
+      << r.out;
+  WriteFile(d / "LASTCALL.DAT", std::string(340, '\0'));
+  r = Tool({"dump", d / "LASTCALL.DAT", "--table"});
+  EXPECT_EQ(r.out.find("trailing"), std::string::npos) << r.out;
 }
 
 TEST(OrvboardTest, DumpNeedsAKnownKind) {

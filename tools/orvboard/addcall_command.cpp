@@ -1,5 +1,10 @@
 // orvboard addcall DIR|FILE --name N ...: appends one call to LASTCALL.DAT.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,7 +28,8 @@ const char* kUsage =
     "  D/d download (failed), H, L lost carrier.\n";
 
 int Usage(const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "orvboard addcall: %s\n", problem.c_str());
+  if (!problem.empty())
+    std::fprintf(stderr, "orvboard: addcall: %s\n", ShownBytes(problem).c_str());
   std::fputs(kUsage, stderr);
   return 2;
 }
@@ -178,11 +184,24 @@ int AddCallCommand(int argc, char** argv) {
   std::error_code ec;
   std::string file = target;
   if (std::filesystem::is_directory(target, ec)) file = target + "/LASTCALL.DAT";
-  std::ofstream f(file, std::ios::binary | std::ios::app);
-  f.write(reinterpret_cast<const char*>(call.Data()), LastCallerRecord::kSize);
-  f.close();
-  if (!f) {
-    std::fprintf(stderr, "orvboard addcall: cannot write %s\n", file.c_str());
+  const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "orvboard: addcall: cannot write %s: %s\n", file.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  // One write of the whole record, so a log never ends in half a call.
+  const ssize_t n = write(fd, call.Data(), LastCallerRecord::kSize);
+  int failed = n < 0 ? errno : (n != LastCallerRecord::kSize ? ENOSPC : 0);
+  if (close(fd) != 0 && failed == 0) failed = errno;
+  if (failed != 0) {
+    std::fprintf(stderr, "orvboard: addcall: cannot write %s: %s\n", file.c_str(),
+                 std::strerror(failed));
+    if (n > 0 && n < LastCallerRecord::kSize) {
+      // A short write: cut the part record off again.
+      const auto size = std::filesystem::file_size(file, ec);
+      if (!ec) std::filesystem::resize_file(file, size - static_cast<uintmax_t>(n), ec);
+    }
     return 1;
   }
   return 0;

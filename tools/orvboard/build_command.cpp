@@ -49,6 +49,14 @@ class Builder {
       return;
     }
     if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    for (char c : line) {
+      if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7F') {
+        const bool long_line = line.size() > 40;
+        Error("not board text: control bytes in '" + std::string(line.substr(0, 40)) +
+              (long_line ? "'..." : "'") + " (write a byte in a value as \\xNN)");
+        return;
+      }
+    }
     if (line.front() == '[') {
       Header(line);
       return;
@@ -117,7 +125,7 @@ class Builder {
   };
 
   void Error(const std::string& message) {
-    errors_ += source_name_ + ":" + std::to_string(line_) + ": " + message + "\n";
+    errors_ += source_name_ + ":" + std::to_string(line_) + ": " + ShownBytes(message) + "\n";
   }
 
   void Header(std::string_view line) {
@@ -257,7 +265,9 @@ bool BuildBoard(const std::string& source_text, const std::string& source_name,
   std::istringstream in(source_text);
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) builder.Line(++number, line);
+  // The first bad line ends the build: after it, a file that is not board
+  // text would give a message for every line.
+  while (builder.Errors().empty() && std::getline(in, line)) builder.Line(++number, line);
   builder.Finish();
   if (!builder.Errors().empty()) {
     *errors = builder.Errors();
@@ -272,12 +282,12 @@ bool BuildBoard(const std::string& source_text, const std::string& source_name,
   for (const Output& out : builder.Outputs()) {
     std::filesystem::path path = std::filesystem::path(dir) / out.name;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.bytes.data()),
-            static_cast<std::streamsize>(out.bytes.size()));
-    f.close();
-    if (!f) {
-      *errors += "cannot write " + path.string() + "\n";
+    std::string error;
+    if (!WriteWholeFile(
+            path.string(),
+            std::string(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()),
+            &error)) {
+      *errors += error + "\n";
       return false;
     }
   }
@@ -286,7 +296,9 @@ bool BuildBoard(const std::string& source_text, const std::string& source_name,
 
 int BuildCommand(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: orvboard build SOURCE DIR\n");
+    std::fprintf(
+        stderr, "orvboard: build: %s\nusage: orvboard build SOURCE DIR\n",
+        argc < 2 ? "name the source and the board directory" : "one SOURCE and one DIR, no more");
     return 2;
   }
   const std::string source = argv[0];
@@ -294,7 +306,12 @@ int BuildCommand(int argc, char** argv) {
   if (!ReadWholeFile(source, &text)) return 1;
   std::string errors;
   if (!BuildBoard(text, source, argv[1], &errors)) {
-    std::fputs(errors.c_str(), stderr);
+    size_t start = 0;
+    while (start < errors.size()) {
+      const size_t end = errors.find('\n', start);
+      std::fprintf(stderr, "orvboard: %s\n", errors.substr(start, end - start).c_str());
+      start = end + 1;
+    }
     return 1;
   }
   return 0;

@@ -80,17 +80,17 @@ int Door32Command(int argc, char** argv) {
       int64_t n = 0;
       if (!ParseInteger(argv[++i], 1, 225, &n)) {
         return Usage(std::string("--node: expected a node number from 1 to 225, got '") +
-                     EscapeText(argv[i]) + "'");
+                     ShownBytes(argv[i]) + "'");
       }
       node = static_cast<int>(n);
     } else if (!a.empty() && a[0] == '-') {
-      return Usage("unknown option '" + EscapeText(a) + "'");
+      return Usage("unknown option '" + ShownBytes(a) + "'");
     } else if (file.empty()) {
       file = a;
     } else if (dir.empty()) {
       dir = a;
     } else {
-      return Usage("one FILE and one DIR, then '" + EscapeText(a) + "' is one too many");
+      return Usage("one FILE and one DIR, then '" + ShownBytes(a) + "' is one too many");
     }
   }
   if (dir.empty())

@@ -27,29 +27,42 @@ const char* const kWhat[kLines] = {
 
 class Reader {
  public:
-  explicit Reader(std::string* errors) : errors_(errors) {}
+  Reader(int present, std::string* errors) : present_(present), errors_(errors) {}
 
   void Error(int line, const std::string& why) {
     *errors_ += "line " + std::to_string(line) + ": " + why + "\n";
   }
 
+  // The lines a short file lacks are named once, at the first of them.
+  bool Present(int line) {
+    if (line <= present_) return true;
+    if (!told_missing_) {
+      Error(line, std::string("missing: ") + kWhat[line - 1] + "; a DOOR32.SYS has " +
+                      std::to_string(kLines) + " lines");
+      told_missing_ = true;
+    }
+    return false;
+  }
+
   bool Number(const std::vector<std::string>& lines, int line, int64_t min, int64_t max,
               int64_t* value) {
+    if (!Present(line)) return false;
     const std::string& written = lines[static_cast<size_t>(line - 1)];
     if (ParseInteger(written, min, max, value)) return true;
     Error(line, std::string(kWhat[line - 1]) + ": expected a whole number from " +
                     std::to_string(min) + " to " + std::to_string(max) + ", got '" +
-                    EscapeText(written) + "'");
+                    ShownBytes(written) + "'");
     return false;
   }
 
   bool Name(const std::vector<std::string>& lines, int line, std::string* value) {
+    if (!Present(line)) return false;
     const std::string written(Trim(lines[static_cast<size_t>(line - 1)]));
     for (char c : written) {
       const auto b = static_cast<unsigned char>(c);
       if (b < 0x20 || b == 0x7F) {
         Error(line, std::string(kWhat[line - 1]) + " holds a control byte: '" +
-                        EscapeText(written) + "'");
+                        ShownBytes(written) + "'");
         return false;
       }
     }
@@ -63,6 +76,8 @@ class Reader {
   }
 
  private:
+  int present_;
+  bool told_missing_ = false;
   std::string* errors_;
 };
 
@@ -83,14 +98,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 bool ParseDoor32(const std::string& text, Door32* out, std::string* errors) {
-  const std::vector<std::string> lines = SplitLines(text);
-  Reader r(errors);
-  if (lines.size() < kLines) {
-    const int missing = static_cast<int>(lines.size()) + 1;
-    r.Error(missing, std::string("missing: ") + kWhat[missing - 1] + "; a DOOR32.SYS has " +
-                         std::to_string(kLines) + " lines");
-    return false;
-  }
+  std::vector<std::string> lines = SplitLines(text);
+  Reader r(static_cast<int>(lines.size()), errors);
+  if (lines.size() < kLines) lines.resize(kLines);
   bool ok = true;
   int64_t v = 0;
   if (r.Number(lines, 1, 0, 2, &v)) {
@@ -115,6 +125,7 @@ bool ParseDoor32(const std::string& text, Door32* out, std::string* errors) {
   } else {
     ok = false;
   }
+  ok = r.Present(4) && ok;
   out->board = lines[3];
   if (r.Number(lines, 5, INT32_MIN, INT32_MAX, &v)) {
     out->record = static_cast<int32_t>(v);

@@ -82,6 +82,12 @@ void DumpRecords(Kind kind, const std::string& name, const std::vector<uint8_t>&
   }
 }
 
+int DumpUsage(const std::string& problem) {
+  std::fprintf(stderr, "orvboard: dump: %s\nusage: orvboard dump FILE [--kind %s] [--table]\n",
+               problem.c_str(), KindNames(false).c_str());
+  return 2;
+}
+
 }  // namespace
 
 int DumpCommand(int argc, char** argv) {
@@ -92,25 +98,21 @@ int DumpCommand(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--table") {
       table = true;
-    } else if (a == "--kind" && i + 1 < argc) {
+    } else if (a == "--kind") {
+      if (i + 1 >= argc) return DumpUsage("--kind needs a kind");
       kind = KindFromName(argv[++i]);
       if (!kind || *kind == Kind::kText) {
-        std::fprintf(stderr, "orvboard: unknown kind '%s'; one of: %s\n", argv[i],
-                     KindNames(false).c_str());
-        return 2;
+        return DumpUsage("--kind: unknown kind '" + ShownBytes(argv[i]) + "'");
       }
-    } else if (file.empty() && !a.empty() && a[0] != '-') {
+    } else if (!a.empty() && a[0] == '-') {
+      return DumpUsage("unknown option '" + ShownBytes(a) + "'");
+    } else if (file.empty()) {
       file = a;
     } else {
-      std::fprintf(stderr, "usage: orvboard dump FILE [--kind %s] [--table]\n",
-                   KindNames(false).c_str());
-      return 2;
+      return DumpUsage("one FILE at a time, then '" + ShownBytes(a) + "' is one too many");
     }
   }
-  if (file.empty()) {
-    std::fprintf(stderr, "usage: orvboard dump FILE [--kind K] [--table]\n");
-    return 2;
-  }
+  if (file.empty()) return DumpUsage("name the file to dump");
   if (!kind) kind = GuessKind(file);
   if (!kind) {
     std::fprintf(stderr, "orvboard: cannot tell the kind of %s from its name; give --kind (%s)\n",
@@ -127,7 +129,7 @@ int DumpCommand(int argc, char** argv) {
     } else if (*kind == Kind::kNodeStats) {
       PrintStatsTable(bytes);
     } else {
-      std::fprintf(stderr, "orvboard: --table is for LASTCALL.DAT and BBS<n>.DAT\n");
+      std::fprintf(stderr, "orvboard: dump: --table is for LASTCALL.DAT and BBS<n>.DAT\n");
       return 2;
     }
     return 0;

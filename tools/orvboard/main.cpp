@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
   using namespace orv::board;  // NOLINT
   if (std::strcmp(command, "show") == 0) return ShowCommand(argc - 2, argv + 2);
 #endif
-  const std::string shown = "'" + orv::board::EscapeText(command) + "'";
+  const std::string shown = "'" + orv::board::ShownBytes(command) + "'";
   return Usage("unknown command ", shown.c_str());
 }

@@ -103,7 +103,7 @@ bool ParseDump(const std::string& text, std::vector<Row>* screen, std::string* e
     std::vector<char32_t> glyphs;
     if (!DecodeUtf8(lines[r], &glyphs) || glyphs.size() != kColumns) {
       *error = "line " + std::to_string(r + 1) + ": a text row of 80 characters in UTF-8, got '" +
-               EscapeText(lines[r].substr(0, 100)) + "'";
+               ShownBytes(lines[r].substr(0, 100)) + "'";
       return false;
     }
     const std::string& hex = lines[blank + 1 + r];
@@ -118,7 +118,7 @@ bool ParseDump(const std::string& text, std::vector<Row>* screen, std::string* e
       const int lo = HexDigit(hex[static_cast<size_t>(2 * c + 1)]);
       if (hi < 0 || lo < 0) {
         *error = "line " + std::to_string(blank + 2 + r) + ": '" +
-                 EscapeText(hex.substr(static_cast<size_t>(2 * c), 2)) + "' is not a hex byte";
+                 ShownBytes(hex.substr(static_cast<size_t>(2 * c), 2)) + "' is not a hex byte";
         return false;
       }
       (*screen)[r][static_cast<size_t>(c)] =
@@ -272,7 +272,7 @@ std::string Svg(const std::vector<Row>& screen) {
 int ScreenshotCommand(int argc, char** argv) {
   if (argc != 2) {
     return Usage(argc < 2 ? "name the screen dump and the picture to write"
-                          : "one DUMP and one FILE.svg, then '" + EscapeText(argv[2]) +
+                          : "one DUMP and one FILE.svg, then '" + ShownBytes(argv[2]) +
                                 "' is one too many");
   }
   std::string text;

@@ -1,5 +1,9 @@
 #include "tools/orvboard/show.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +16,7 @@
 #include "doorkit/output/expand_codes.h"
 #include "platform/dos_files.h"
 #include "platform/screen.h"
+#include "tools/orvboard/value_text.h"
 #include "util/cp437.h"
 #include "util/numbers.h"
 #include "util/strings.h"
@@ -28,33 +33,49 @@ struct ShowOptions {
   bool screen = false;
 };
 
-int Usage() {
-  std::fputs("usage: orvboard show FILE [--node N] [--mode ANS|ASC] [--screen]\n", stderr);
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "orvboard: show: %s\n", problem.c_str());
+  std::fputs(
+      "usage: orvboard show FILE [--node N] [--mode ANS|ASC] [--screen]\n"
+      "  FILE as the node's caller receives it; --screen: the screen it draws.\n"
+      "  Needs ORVANE set to the board's directory, which holds CONFIG.<node>\n"
+      "  and the drop file; --node N (1 to 225, default 1); --mode: ANSI or plain\n"
+      "  instead of the drop file's mode.\n",
+      stderr);
   return 2;
 }
 
-bool ParseOptions(int argc, char** argv, ShowOptions* options) {
+// Empty when the options are good, else what is wrong with them.
+std::string ParseOptions(int argc, char** argv, ShowOptions* options) {
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screen") {
       options->screen = true;
-    } else if ((arg == "--node" || arg == "--mode") && i + 1 < argc) {
+    } else if (arg == "--node" || arg == "--mode") {
+      if (i + 1 >= argc) return arg + " needs a value";
       const std::string value = argv[++i];
       if (arg == "--mode") {
         options->mode = orv::UpperCase(orv::Text(value)).Str();
-        if (options->mode != "ANS" && options->mode != "ASC") return false;
+        if (options->mode != "ANS" && options->mode != "ASC") {
+          return "--mode: expected ANS or ASC, got '" + orv::board::ShownBytes(value) + "'";
+        }
       } else {
         int32_t node = 0;
-        if (!orv::TryTextToLong(orv::Text(value), &node) || node < 1 || node > 225) return false;
+        if (!orv::TryTextToLong(orv::Text(value), &node) || node < 1 || node > 225) {
+          return "--node: expected a node number from 1 to 225, got '" +
+                 orv::board::ShownBytes(value) + "'";
+        }
         options->node = node;
       }
-    } else if (arg.rfind("--", 0) != 0 && options->file.empty()) {
+    } else if (arg.rfind("-", 0) == 0) {
+      return "unknown option '" + orv::board::ShownBytes(arg) + "'";
+    } else if (options->file.empty()) {
       options->file = arg;
     } else {
-      return false;
+      return "one FILE at a time, then '" + orv::board::ShownBytes(arg) + "' is one too many";
     }
   }
-  return !options->file.empty();
+  return options->file.empty() ? "name the file to show" : "";
 }
 
 // The expansion a caller receives, without the actions: prompts, delays and
@@ -115,9 +136,10 @@ void PrintScreen(const std::string& bytes) {
 
 int ShowCommand(int argc, char** argv) {
   ShowOptions options;
-  if (!ParseOptions(argc, argv, &options)) return Usage();
+  const std::string problem = ParseOptions(argc, argv, &options);
+  if (!problem.empty()) return Usage(problem);
   if (std::getenv("ORVANE") == nullptr) {
-    std::fputs("orvboard show: ORVANE does not name the board's directory\n", stderr);
+    std::fputs("orvboard: show: ORVANE is not set: it names the board's directory\n", stderr);
     return 1;
   }
   orv::Kit().NodeNumber = static_cast<uint8_t>(options.node);
@@ -127,7 +149,12 @@ int ShowCommand(int argc, char** argv) {
 
   std::string bytes;
   if (!RenderFile(options.file, &bytes)) {
-    std::fprintf(stderr, "orvboard show: cannot read %s\n", options.file.c_str());
+    // The system's reason, asked of the name as given (the display also
+    // finds DOS names without regard to case).
+    const int fd = open(options.file.c_str(), O_RDONLY | O_CLOEXEC);
+    const char* reason = fd < 0 ? std::strerror(errno) : "a read error";
+    if (fd >= 0) close(fd);
+    std::fprintf(stderr, "orvboard: show: cannot read %s: %s\n", options.file.c_str(), reason);
     return 1;
   }
   if (options.screen) {

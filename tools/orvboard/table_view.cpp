@@ -73,7 +73,10 @@ void PrintCallTable(const std::vector<uint8_t>& bytes) {
   }
   const size_t trailing = bytes.size() % LastCallerRecord::kSize;
   PrintLine(std::to_string(n) + " call(s)" +
-            (trailing ? ", " + std::to_string(trailing) + " trailing bytes not read" : ""));
+            (trailing ? ", " + std::to_string(trailing) +
+                            " trailing bytes not read (a part record, left out here and by the "
+                            "listing)"
+                      : ""));
 }
 
 void PrintStatsTable(const std::vector<uint8_t>& bytes) {
@@ -94,6 +97,11 @@ void PrintStatsTable(const std::vector<uint8_t>& bytes) {
   }
   if (n == 0) PrintLine("(no whole record: the listing skips this file)");
   if (n > 1) PrintLine("(only the first record is read)");
+  const size_t trailing = bytes.size() % NodeStatsRecord::kSize;
+  if (n > 0 && trailing != 0) {
+    PrintLine("(" + std::to_string(trailing) +
+              " trailing bytes are a part record, left out here and by the listing)");
+  }
 }
 
 }  // namespace orv::board

@@ -89,6 +89,22 @@ std::string EscapeText(std::string_view bytes) {
   return quote ? "\"" + out + "\"" : out;
 }
 
+std::string ShownBytes(std::string_view bytes) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 bool ParseInteger(std::string_view written, int64_t min, int64_t max, int64_t* value) {
   written = Trim(written);
   if (!written.empty() && written.front() == '+') written.remove_prefix(1);

@@ -15,6 +15,10 @@ std::string UnescapeText(std::string_view written, const std::string& board);
 // The written form of bytes, so UnescapeText gives them back.
 std::string EscapeText(std::string_view bytes);
 
+// Bytes as a message shows them: control and 8-bit bytes as \xNN, so a
+// message never carries raw bytes to the sysop's terminal.
+std::string ShownBytes(std::string_view bytes);
+
 // A decimal integer (optional sign) within [min, max]; false otherwise.
 bool ParseInteger(std::string_view written, int64_t min, int64_t max, int64_t* value);
 bool ParseDouble(std::string_view written, double* value);
