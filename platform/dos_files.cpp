@@ -183,6 +183,26 @@ int RecordFile::Read(void* record) {
   return kDosOk;
 }
 
+int RecordFile::ReadRecords(void* records, int count) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  if (count <= 0) return kDosOk;
+  auto* out = static_cast<char*>(records);
+  const size_t n = static_cast<size_t>(record_size_) * static_cast<size_t>(count);
+  const off_t offset = static_cast<off_t>(position_ * record_size_);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
+    }
+    if (r == 0) return kDosReadPastEnd;
+    done += static_cast<size_t>(r);
+  }
+  position_ += count;
+  return kDosOk;
+}
+
 int RecordFile::Write(const void* record) {
   if (fd_ < 0) return kDosFileNotOpen;
   off_t offset = static_cast<off_t>(position_ * record_size_);

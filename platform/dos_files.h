@@ -49,6 +49,9 @@ class RecordFile {
   // Reads one record at the current position; kDosReadPastEnd when the file
   // holds no whole record there.
   int Read(void* record);
+  // Reads `count` records from the current position in one go; like Read,
+  // kDosReadPastEnd when the file does not hold them all.
+  int ReadRecords(void* records, int count);
   int Write(const void* record);
   // kDosWriteFailure when the system reports a failure on closing.
   int Close();

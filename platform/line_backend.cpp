@@ -84,6 +84,7 @@ Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
       owns_(owns),
       telnet_(telnet),
       utf8_(utf8),
+      encoded_(telnet || utf8),
       ring_(new char[kRingBytes]) {
   // A caller who hangs up must never take the door down with a signal.
   std::signal(SIGPIPE, SIG_IGN);
@@ -245,7 +246,9 @@ int Line::ReadByte() {
   return b;
 }
 
-void Line::Send(uint8_t byte) {
+// The slow way: an empty ring (its age starts), a full block, a lost line,
+// or a byte that encodes as more than one.
+void Line::SendEncoded(uint8_t byte) {
   if (lost_.load(std::memory_order_relaxed)) return;
   if (utf8_) {
     char u[4];
@@ -364,12 +367,6 @@ int Line::ModemBits() {
     modem_read_ms_.store(now, std::memory_order_relaxed);
   }
   return modem_bits_.load(std::memory_order_relaxed);
-}
-
-bool Line::Carrier() {
-  if (lost_.load(std::memory_order_relaxed)) return false;
-  if (modem_lines_) return (ModemBits() & TIOCM_CD) != 0;
-  return true;
 }
 
 bool Line::Ring() {

@@ -5,6 +5,7 @@
 // as long as one flow sends.
 #pragma once
 
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <atomic>
@@ -50,7 +51,20 @@ class Line {
 
   // Queues one byte for the caller (encoded as the options say); written when
   // the block is full or on Flush. A lost line drops it.
-  void Send(uint8_t byte);
+  void Send(uint8_t byte) {
+    // Most bytes go into the ring as they are: no call, no lock.
+    if (!encoded_ || (byte < 0x80 && !utf8_)) {
+      const uint64_t head = out_head_.load(std::memory_order_relaxed);
+      const uint64_t tail = out_tail_.load(std::memory_order_acquire);
+      if (head != tail && head + 1 - tail < kOutputBlock &&
+          !lost_.load(std::memory_order_relaxed)) {
+        ring_[head % kRingBytes] = static_cast<char>(byte);
+        out_head_.store(head + 1, std::memory_order_release);
+        return;
+      }
+    }
+    SendEncoded(byte);
+  }
   void Flush();
   bool OutputPending() const {
     return out_head_.load(std::memory_order_acquire) != out_tail_.load(std::memory_order_acquire);
@@ -60,7 +74,10 @@ class Line {
 
   // From the line's last look at its modem lines; a socket or stream has
   // carrier until it is lost.
-  bool Carrier();
+  bool Carrier() {
+    if (lost_.load(std::memory_order_relaxed)) return false;
+    return !modem_lines_ || (ModemBits() & TIOCM_CD) != 0;
+  }
   bool Ring();
   bool Cts();
   // No modem lines: lowering DTR ends the connection at once.
@@ -86,6 +103,7 @@ class Line {
 
   Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8);
   void PrepareTty();
+  void SendEncoded(uint8_t byte);
   void Queue(const char* bytes, size_t n);
   void FlushLocked();
   void LoseLocked();
@@ -98,6 +116,7 @@ class Line {
   bool owns_;
   bool telnet_;
   bool utf8_;
+  bool encoded_;  // telnet or UTF-8: bytes from 80h up may be more than one
   bool in_socket_ = false;
   bool out_socket_ = false;
   bool is_tty_ = false;

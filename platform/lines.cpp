@@ -37,13 +37,16 @@ std::unique_ptr<Line> OpenFromEnvironment(int port) {
 
 }  // namespace
 
-Line* LineForPort(int port) {
+Line* lines_detail::g_opened[kLinePorts + 1] = {};
+
+Line* OpenLineForPort(int port) {
   if (port < 1 || port > kLinePorts) return nullptr;
   PortLine& p = Ports()[static_cast<size_t>(port)];
   if (!p.looked) {
     p.looked = true;
     p.line = OpenFromEnvironment(port);
   }
+  lines_detail::g_opened[port] = p.line.get();
   return p.line.get();
 }
 
@@ -67,9 +70,11 @@ void LinesSetForTests(int port, std::unique_ptr<Line> line) {
   PortLine& p = Ports()[static_cast<size_t>(port)];
   p.looked = true;
   p.line = std::move(line);
+  lines_detail::g_opened[port] = p.line.get();
 }
 
 void LinesResetForTests() {
+  for (Line*& opened : lines_detail::g_opened) opened = nullptr;
   for (PortLine& p : Ports()) {
     p.looked = false;
     p.line.reset();

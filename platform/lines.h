@@ -13,7 +13,17 @@ constexpr int kLinePorts = 8;
 // The line of serial port `port` (1..8), opened on first use from
 // ORVANE_COM<port>; nullptr when the setting is unset, or does not parse or
 // cannot be opened (then one message on standard error says why).
-Line* LineForPort(int port);
+Line* OpenLineForPort(int port);
+namespace lines_detail {
+// The lines already opened, by port; the door asks for one per character.
+extern Line* g_opened[kLinePorts + 1];
+}  // namespace lines_detail
+inline Line* LineForPort(int port) {
+  if (port >= 1 && port <= kLinePorts) {
+    if (Line* line = lines_detail::g_opened[port]) return line;
+  }
+  return OpenLineForPort(port);
+}
 
 // Sends every byte still queued on any line; run before the process ends.
 void LinesFlushAll();

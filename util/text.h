@@ -15,7 +15,9 @@ class Text {
  public:
   static constexpr int kMax = 255;
 
-  Text() = default;
+  // Characters past the length mean nothing and are never read: not cleared,
+  // since texts are made by the thousand for every line a caller gets.
+  Text() {}
   Text(const char* s) { Append(std::string_view(s)); }  // NOLINT: literals read naturally
   Text(std::string_view s) { Append(s); }               // NOLINT
   Text(const std::string& s) { Append(std::string_view(s)); }  // NOLINT
@@ -100,7 +102,7 @@ class Text {
 
  private:
   uint8_t len_ = 0;
-  std::array<char, kMax> chars_{};
+  std::array<char, kMax> chars_;
 };
 
 }  // namespace orv
