@@ -59,7 +59,7 @@ class Door32Run : public ::testing::TestWithParam<Door32Case> {
   // socket end the door inherits.
   std::string Door32Sys(int comm_type) const {
     return std::to_string(comm_type) + "\r\n" + std::to_string(pair_.door) +
-           "\r\n38400\r\nMystic BBS 1.12 A48\r\n42\r\nAnn Lee\r\nannie\r\n20\r\n45\r\n1\r\n1\r\n";
+           "\r\n38400\r\nLakeside BBS 2.1\r\n42\r\nAnn Lee\r\nannie\r\n20\r\n45\r\n1\r\n1\r\n";
   }
   RunResult Convert(const std::string& door32) const {
     board_.WriteText("DOOR32.SYS", door32);
@@ -100,6 +100,38 @@ INSTANTIATE_TEST_SUITE_P(CommTypes, Door32Run,
                          [](const ::testing::TestParamInfo<Door32Case>& p) {
                            return std::string(p.param.name);
                          });
+
+// The door command docs/boards.md gives a board, run as a board runs it.
+TEST_F(Door32Run, DocumentedDoorCommandRunsTheDoor) {
+  const std::string doc = ReadFile(std::string(ORV_SOURCE_DIR) + "/docs/boards.md");
+  const size_t at = doc.find("    sh -c 'cd /srv/orvane");
+  ASSERT_NE(at, std::string::npos) << "no door command in docs/boards.md";
+  std::string command = doc.substr(at + 4, doc.find('\n', at) - at - 4);
+  auto replace_all = [&](const std::string& from, const std::string& to) {
+    for (size_t p = command.find(from); p != std::string::npos;
+         p = command.find(from, p + to.size())) {
+      command.replace(p, from.size(), to);
+    }
+  };
+  replace_all("/bbs/node1/DOOR32.SYS", board_.Path("DOOR32.SYS"));
+  replace_all("/srv/orvane", board_.dir.Path());
+  board_.WriteText("DOOR32.SYS", Door32Sys(2));
+
+  pair_.Send("x");
+  RunOptions o;
+  o.args = {"-c", command};
+  o.env = board_.Env();
+  o.env.erase("ORVANE");  // the command sets it
+  const std::string bin = ORV_ORVBOARD_BIN;
+  o.env["PATH"] = bin.substr(0, bin.rfind('/')) + ":/usr/bin:/bin";
+  o.keep_fds = {pair_.door};
+  const RunResult r = RunProgram("/bin/sh", o);
+  EXPECT_EQ(r.exit_code, 0) << command << "\n" << r.err;
+  const std::string got = pair_.Receive();
+  EXPECT_NE(got.find("Kim Tran"), std::string::npos) << got;
+  EXPECT_EQ(got.rfind("\xFF\xFB\x01", 0), 0u) << "a telnet line";
+  EXPECT_NE(board_.ReadScreenDump().Row(1).find("annie"), std::string::npos);
+}
 
 TEST_F(Door32Run, FieldsOfTheDropFileAndTheConfiguration) {
   const RunResult converted = Convert(Door32Sys(2));

@@ -136,5 +136,42 @@ TEST(StdioLine, TelnetCallerOnTheDoorsStandardStreams) {
   EXPECT_EQ(call.received.find("\x1B[2J\x1B[H"), std::string::npos);
 }
 
+// The script the inetd and systemd examples run, served by socat the same
+// way: it makes the guest's drop file now and runs the door on stdio.
+TEST(StdioLine, ExampleScriptServesTheGuest) {
+  if (access(kSocat, X_OK) != 0) GTEST_SKIP() << "socat is not installed";
+  const std::string clock = "2026-12-22T04:45:00";
+  TempDir dir;
+  RunOptions build;
+  build.args = {"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", dir / "board"};
+  ASSERT_EQ(RunProgram(ORV_ORVBOARD_BIN, build).exit_code, 0);
+  int port = 0;
+  const int listener = ListenLoopback(&port);
+  ASSERT_GE(listener, 0);
+  const std::string bin =
+      std::string(ORV_LASTCALL_BIN).substr(0, std::string(ORV_LASTCALL_BIN).rfind('/'));
+  RunOptions o = DoorUnderSocat(
+      dir, "", clock,
+      {"TCP:127.0.0.1:" + std::to_string(port),
+       std::string("EXEC:") + ORV_SOURCE_DIR + "/examples/telnet/lastcall-telnet.sh"});
+  o.env.erase("ORVANE_COM1");  // the script's own, from the conversion
+  o.env["ORVANE_BIN"] = bin;
+  o.env["ORVANE_NODE"] = "1";
+  Call call;
+  {
+    Background socat(kSocat, o);
+    const int fd = AcceptWithin(listener, kWaitMs);
+    if (fd >= 0) PlayCaller(fd, &call);
+    EXPECT_GE(fd, 0) << "socat never connected";
+    call.socat = socat.Wait();
+  }
+  close(listener);
+  call.screen = ParseScreenDump(ReadFile(dir / "screen.dump"));
+  ExpectWholeListing(call);
+  EXPECT_EQ(call.received.rfind("\xFF\xFB\x01", 0), 0u) << "a telnet line";
+  // The status display shows the guest of the example's DOOR32.SYS.
+  EXPECT_NE(call.screen.Row(1).find("Guest"), std::string::npos) << call.screen.Text();
+}
+
 }  // namespace
 }  // namespace orv::test
