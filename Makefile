@@ -10,7 +10,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build deps deps-demo test demo bench install clean
+.PHONY: all build deps deps-demo configure configure-lean test demo bench install clean asan fuzz
 
 all: build
 
@@ -33,12 +33,37 @@ define configure
 	fi
 endef
 
+# Only the configure step of each build directory.
+configure:
+	$(call configure,$(BUILD),ON)
+
+configure-lean:
+	$(call configure,$(LEAN_BUILD),OFF)
+
 build: deps
 	$(call configure,$(BUILD),ON)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+asan: CMAKE_FLAGS += -DORV_SANITIZE=ON
+asan: deps
+	$(call configure,$(ASAN_BUILD),ON)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=N); clang++ only.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: CMAKE_FLAGS += -DORV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+fuzz:
+	@tools/deps.sh fuzz
+	$(call configure,$(FUZZ_BUILD),OFF)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@tools/bench.sh $(BUILD)
@@ -56,4 +81,4 @@ install: deps-demo
 	@DESTDIR="$(DESTDIR)" cmake --install $(LEAN_BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(LEAN_BUILD)
+	rm -rf $(BUILD) $(LEAN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

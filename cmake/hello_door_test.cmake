@@ -22,3 +22,11 @@ if(TARGET sample_board)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/build/demo_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(Build.HeadlessDemoEndsWithTheFinalScreen PROPERTIES TIMEOUT 90)
 endif()
+# The one set-up step, against stand-ins for the package tools.
+add_test(NAME Build.DepsInstallsOnlyWhatIsMissing
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/build/deps_test.sh)
+set_tests_properties(Build.DepsInstallsOnlyWhatIsMissing PROPERTIES TIMEOUT 60)
+# The Makefile starts a failed or half-made configure over by itself.
+add_test(NAME Build.MakefileRecoversFromAFailedConfigure
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/build/makefile_recovery_test.sh)
+set_tests_properties(Build.MakefileRecoversFromAFailedConfigure PROPERTIES TIMEOUT 120)
