@@ -1,6 +1,8 @@
 // Processor time of a door waiting at its press-a-key prompt: the real door on
 // a board, the sysop's console a pseudo-terminal (or none), no key for ten
-// seconds. Reported as a share of one core; the wait must sleep, not spin.
+// seconds; or the same ten seconds in a line chat the sysop opened with F1 at
+// the prompt, nobody typing. Reported as a share of one core; the wait must
+// sleep, not spin.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,6 +38,7 @@ double ChildCpuSeconds() {
 
 void IdleWait(benchmark::State& state) {
   const bool with_terminal = state.range(0) != 0;
+  const bool in_chat = with_terminal && state.range(1) != 0;
   TestBoard board;
   // The door runs on the real clock: its time counts from now.
   board.drop.SetTimeLeftBase(orv::TimeText());
@@ -72,7 +75,10 @@ void IdleWait(benchmark::State& state) {
       orv::test::RunProgram(ORV_LASTCALL_BIN, options);
       done = true;
     });
-    // Keep the terminal drained, as the sysop's terminal would.
+    // Keep the terminal drained, as the sysop's terminal would; for the chat,
+    // press F1 once the prompt is drawn.
+    std::string drawn;
+    bool chat_started = !in_chat;
     while (!done) {
       if (master < 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -81,14 +87,25 @@ void IdleWait(benchmark::State& state) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 50) > 0) {
         char buf[8192];
-        if (read(master, buf, sizeof buf) < 0)
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!chat_started && n > 0) {
+          drawn.append(buf, static_cast<size_t>(n));
+          if (drawn.find("continue") != std::string::npos) {
+            chat_started = write(master, "\x1bOP", 3) == 3;
+          }
+        }
       }
     }
     door.join();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ChildCpuSeconds() - cpu_before;
+    // A chat writes the node file as it starts; the prompt alone does not.
+    if (!chat_started || (in_chat && !orv::test::PathExists(board.Path("NODE.1")))) {
+      state.SkipWithError("the chat was never started");
+      break;
+    }
     if (wall < kWaitMs / 1000.0 * 0.9) {
       state.SkipWithError("the door did not wait at its prompt");
       break;
@@ -102,9 +119,10 @@ void IdleWait(benchmark::State& state) {
 }
 
 BENCHMARK(IdleWait)
-    ->ArgName("terminal")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"terminal", "chat"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

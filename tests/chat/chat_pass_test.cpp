@@ -21,6 +21,19 @@ TEST_F(ChatPassTest, ChatSecondsAddUpAndTheLongestIsKept) {
   EXPECT_EQ(Drop().LongestChatSeconds(), 300);
 }
 
+TEST_F(ChatPassTest, EachChatCountsFromItsStartToItsEnd) {
+  Drop().SetChatSeconds(0);
+  Drop().SetLongestChatSeconds(0);
+  for (int minutes : {3, 5}) {
+    ChatStarted("Sysop started linechat.");
+    ClockAdvance(minutes * 60000);
+    ChatEnded("Sysop ended linechat.");
+  }
+  EXPECT_EQ(Drop().ChatSeconds(), 480);
+  EXPECT_EQ(Drop().LongestChatSeconds(), 300);
+  EXPECT_TRUE(Session().PagePause);
+}
+
 TEST_F(ChatPassTest, ASumPastTheTopStaysThere) {
   Drop().SetChatSeconds(2147483000);
   AddChatSeconds(3600);
