@@ -80,6 +80,16 @@ class Line {
   }
   bool Ring();
   bool Cts();
+  // The three at once, as a UART's modem status register shows them.
+  struct ModemLines {
+    bool carrier, cts, ring;
+  };
+  ModemLines Modem() {
+    if (lost_.load(std::memory_order_relaxed)) return {false, true, false};
+    if (!modem_lines_) return {true, true, false};
+    const int bits = ModemBits();
+    return {(bits & TIOCM_CD) != 0, (bits & TIOCM_CTS) != 0, (bits & TIOCM_RNG) != 0};
+  }
   // No modem lines: lowering DTR ends the connection at once.
   bool HasModemLines() const { return modem_lines_; }
   // Lowering DTR on a socket or stream ends the connection, as a modem

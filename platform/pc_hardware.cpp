@@ -41,8 +41,8 @@ struct Hardware {
   std::atomic<uint8_t> in_service{0};
   std::array<std::atomic<InterruptHandler>, 256> vectors{};
 
-  // The interrupt flag: clear while one flow holds this.
-  std::mutex cpu;
+  // The interrupt flag: clear while a flow owns it. The door clears it for
+  // every character sent, so it is one atomic, not a lock.
   std::atomic<std::thread::id> cpu_owner{};
 
   std::mutex log_mu;
@@ -52,16 +52,22 @@ struct Hardware {
   std::atomic<int> wake_fd{-1};
 };
 
-Hardware& Hw() {
-  static Hardware hw;
-  return hw;
+// Made before main, so the register accesses of every character need no
+// check that it exists.
+Hardware g_hardware;
+
+inline Hardware& Hw() {
+  return g_hardware;
 }
 
-void Log(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
+void Record(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
   Hardware& hw = Hw();
-  if (!hw.logging.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(hw.log_mu);
   if (hw.logging && hw.log.size() < kLogLimit) hw.log.push_back({kind, port, value});
+}
+
+inline void Log(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
+  if (Hw().logging.load(std::memory_order_relaxed)) Record(kind, port, value);
 }
 
 void MakeUarts() {
@@ -77,7 +83,7 @@ void MakeUarts() {
   hw.made.store(true, std::memory_order_release);
 }
 
-Uart8250* UartAt(uint16_t port) {
+inline Uart8250* UartAt(uint16_t port) {
   Hardware& hw = Hw();
   if (!hw.made.load(std::memory_order_acquire)) MakeUarts();
   const int8_t i = hw.uart_of_block[port / 8];
@@ -136,9 +142,20 @@ void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
 void DisableInterrupts() {
   Hardware& hw = Hw();
   thread_local const std::thread::id me = std::this_thread::get_id();
-  if (hw.cpu_owner.load() == me) return;
-  hw.cpu.lock();
-  hw.cpu_owner = me;
+  if (hw.cpu_owner.load(std::memory_order_relaxed) == me) return;
+  // The other flow holds it only briefly, but may be held off itself: spin a
+  // little, then give way.
+  for (int round = 0;; ++round) {
+    std::thread::id none;
+    if (hw.cpu_owner.compare_exchange_weak(none, me, std::memory_order_acquire,
+                                           std::memory_order_relaxed))
+      break;
+    if (round < 64) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  }
   Log(HardwareAccess::kDisable, 0, 0);
 }
 
@@ -147,8 +164,7 @@ void EnableInterrupts() {
   thread_local const std::thread::id me = std::this_thread::get_id();
   if (hw.cpu_owner.load(std::memory_order_relaxed) != me) return;
   Log(HardwareAccess::kEnable, 0, 0);
-  hw.cpu_owner = std::thread::id();
-  hw.cpu.unlock();
+  hw.cpu_owner.store(std::thread::id(), std::memory_order_release);
 }
 
 void IoWait() {

@@ -62,10 +62,11 @@ bool Uart8250::InterruptPending() {
 
 uint8_t Uart8250::ModemStatus() {
   if (line_ == nullptr) return 0;
+  const Line::ModemLines m = line_->Modem();
   uint8_t msr = 0;
-  if (line_->Cts()) msr |= kCts;
-  if (line_->Carrier()) msr |= kCarrierDetect | kDsr;
-  if (line_->Ring()) msr |= kRing;
+  if (m.cts) msr |= kCts;
+  if (m.carrier) msr |= kCarrierDetect | kDsr;
+  if (m.ring) msr |= kRing;
   return msr;
 }
 
