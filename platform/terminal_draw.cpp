@@ -80,21 +80,28 @@ void TerminalPainter::Paint(const TextScreen& screen, std::string* out) {
     cursor_row_ = cursor_column_ = 0;
     look_ = kUnknown;
     cursor_shown_ = -1;
+    pinned_rows_ = 0;
+    scroll_top_ = 1;
     valid_ = true;
   }
+  FollowCursor(screen);
 
   const bool dark = !screen.RefreshOn();
   const bool blink = screen.BlinkEnabled();
-  const int cur_row = screen.CursorRow();
+  const int cur_row = TerminalRow(screen.CursorRow());
   const int cur_col = screen.CursorColumn();
   const bool want_cursor = !dark && !screen.CursorHidden() && cur_row >= 1 &&
                            cur_row <= visible_rows_ && cur_col >= 1 && cur_col <= visible_columns_;
   bool hid_for_drawing = false;
 
+  // `shown_` holds the terminal's cells: a part of the model scrolled into
+  // view is drawn as cells that differ from what was there.
   for (int row = 1; row <= visible_rows_; ++row) {
+    const int model_row = ModelRow(row);
     for (int col = 1; col <= visible_columns_; ++col) {
-      const uint32_t look = dark ? Look(' ', 0x07, false)
-                                 : Look(screen.CharAt(col, row), screen.AttrAt(col, row), blink);
+      const uint32_t look =
+          dark ? Look(' ', 0x07, false)
+               : Look(screen.CharAt(col, model_row), screen.AttrAt(col, model_row), blink);
       uint32_t& shown = shown_[static_cast<size_t>((row - 1) * columns + (col - 1))];
       if (shown == look) continue;
       if (!hid_for_drawing && cursor_shown_ != 0) {
@@ -116,6 +123,37 @@ void TerminalPainter::Paint(const TextScreen& screen, std::string* out) {
     out->append(want_cursor ? "\x1b[?25h" : "\x1b[?25l");
     cursor_shown_ = want_cursor ? 1 : 0;
   }
+}
+
+void TerminalPainter::FollowCursor(const TextScreen& screen) {
+  const int rows = screen.Rows();
+  if (visible_rows_ >= rows) {
+    pinned_rows_ = 0;
+    scroll_top_ = 1;
+    return;
+  }
+  // The rows above the door's window are the status display: they stay in
+  // view, and the rest of the terminal shows the part that holds the cursor.
+  const int above = screen.WindowTop() - 1;
+  pinned_rows_ = above >= 0 && above < visible_rows_ ? above : 0;
+  const int scroll_rows = visible_rows_ - pinned_rows_;
+  const int cursor = screen.CursorRow();
+  if (cursor > pinned_rows_) {
+    if (cursor < scroll_top_) scroll_top_ = cursor;
+    if (cursor >= scroll_top_ + scroll_rows) scroll_top_ = cursor - scroll_rows + 1;
+  }
+  scroll_top_ = std::clamp(scroll_top_, pinned_rows_ + 1, rows - scroll_rows + 1);
+}
+
+int TerminalPainter::ModelRow(int terminal_row) const {
+  return terminal_row <= pinned_rows_ ? terminal_row
+                                      : scroll_top_ + (terminal_row - pinned_rows_ - 1);
+}
+
+int TerminalPainter::TerminalRow(int model_row) const {
+  if (model_row <= pinned_rows_) return model_row;
+  const int row = pinned_rows_ + 1 + (model_row - scroll_top_);
+  return row > pinned_rows_ && row <= visible_rows_ ? row : 0;
 }
 
 void TerminalPainter::Finish(std::string* out) {

@@ -29,6 +29,10 @@ class TerminalPainter {
  private:
   void MoveTo(int row, int column, std::string* out);
   void SetLook(uint32_t look, std::string* out);
+  // A model taller than the terminal: which of its rows are in view.
+  void FollowCursor(const TextScreen& screen);
+  int ModelRow(int terminal_row) const;
+  int TerminalRow(int model_row) const;  // 0 when out of view
 
   std::vector<uint32_t> shown_;  // per cell: glyph byte and colours, ~0 unknown
   bool valid_ = false;
@@ -38,6 +42,8 @@ class TerminalPainter {
   int cursor_row_ = 0, cursor_column_ = 0;  // where the terminal's cursor is, 0 unknown
   uint32_t look_ = ~0u;                     // the colours last set
   int cursor_shown_ = -1;                   // -1 unknown
+  int pinned_rows_ = 0;  // model rows always shown at the top (the status display)
+  int scroll_top_ = 1;   // the model row shown below them
 };
 
 }  // namespace orv
