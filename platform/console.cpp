@@ -344,6 +344,29 @@ void ConsoleEcho(const Text& line) {
   std::fwrite(out.data(), 1, out.size(), stderr);
 }
 
+namespace {
+std::string& HeldNotes() {
+  static std::string notes;
+  return notes;
+}
+void WriteHeldNotes() {
+  std::string& notes = HeldNotes();
+  if (notes.empty()) return;
+  std::fwrite(notes.data(), 1, notes.size(), stderr);
+  std::fflush(stderr);
+  notes.clear();
+}
+}  // namespace
+
+void SysopNote(std::string_view line) {
+  std::string& notes = HeldNotes();
+  notes.append(line);
+  notes += '\n';
+  // Written over the drawn screen it would spoil the sysop's view.
+  if (ConsoleDrawn() && isatty(2)) return;
+  WriteHeldNotes();
+}
+
 void LocalMessageLine(const Text& line) {
   Screen().WriteLn(line);
   ConsoleEcho(line);
@@ -394,6 +417,7 @@ void ConsoleStop() {
       LoseTerminal(c);
     }
   }
+  WriteHeldNotes();
   const char* dump = std::getenv("ORVANE_SCREEN_DUMP");
   if (dump != nullptr && *dump != '\0') WriteScreenDump(dump);
 }

@@ -40,6 +40,10 @@ void ConsoleEcho(const Text& line);
 // A line for the sysop on the local screen, also on standard error when no
 // console is drawn (fatal messages, the closing screen, run-time errors).
 void LocalMessageLine(const Text& line);
+// A line for the sysop's logs on standard error (a file that was missing or
+// short, a setting to make). While the console is drawn on the terminal that
+// standard error goes to, it waits until the terminal is handed back.
+void SysopNote(std::string_view line);
 // Rings the terminal bell (the local tone).
 void ConsoleBell();
 // For tests: keys as the keyboard gives them, queued after the waiting ones.

@@ -1,5 +1,8 @@
 #include "doorkit/comm/fossil_driver.h"
 
+#include <string>
+
+#include "platform/console.h"
 #include "platform/fossil_service.h"
 #include "platform/lines.h"
 #include "platform/process.h"
@@ -45,7 +48,7 @@ uint8_t RateBits(uint16_t rate) {
   }
 }
 
-[[noreturn]] void DriverMissing() {
+[[noreturn]] void DriverMissing(uint8_t port) {
   TextScreen& screen = Screen();
   screen.SetMode(25);
   const Text lines[] = {PadCut("ORVANE BBS System v1.0", 76, true), Text(76, '\xC4'),
@@ -55,13 +58,16 @@ uint8_t RateBits(uint16_t rate) {
     screen.WriteLn(line);
     StandardOutputLine(line);
   }
+  const std::string setting = "ORVANE_COM" + std::to_string(port);
+  SysopNote("Fossil driver is not loaded: no line for port " + std::to_string(port) + "; set " +
+            setting + " to stdio, fd:N, tty:PATH or tcp:HOST:PORT");
   Terminate(1);
 }
 
 }  // namespace
 
 void FossilInit(uint8_t port) {
-  if (Issue(0x04, port).AX != kSignature) DriverMissing();
+  if (Issue(0x04, port).AX != kSignature) DriverMissing(port);
 }
 
 uint8_t FossilLineByte(uint16_t rate, uint8_t data_bits, char parity, uint8_t stop_bits) {

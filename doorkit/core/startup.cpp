@@ -10,6 +10,7 @@
 #include "doorkit/core/string_base.h"
 #include "doorkit/output/ansi_emulator.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -76,8 +77,15 @@ void LoadSystemConfig() {
   cfg.Clear();
   RecordFile file;
   Text name = HomeDirectory() + "\\CONFIG." + IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
-  if (file.Open(name, SystemConfigRecord::kSize) != kDosOk) return;
-  if (file.Size() < 1 || file.Read(cfg.Data()) != kDosOk) cfg.Clear();
+  // The node runs on zeros then; the sysop learns why from the log.
+  if (const int err = file.Open(name, SystemConfigRecord::kSize); err != kDosOk) {
+    SysopNote(file.Path() + ": " + DosErrorText(err) + "; the node's settings read as zeros");
+    return;
+  }
+  if (file.Size() < 1 || file.Read(cfg.Data()) != kDosOk) {
+    cfg.Clear();
+    SysopNote(file.Path() + ": shorter than its 10000-byte record; the node's settings read as zeros");
+  }
 }
 
 void DoorStartup() {
