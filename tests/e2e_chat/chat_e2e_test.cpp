@@ -19,6 +19,7 @@ const char kAltR[] = "\x1br";
 const char kPrompt[] = "Press any key";
 constexpr uint8_t kSysopColour = 0x0E;
 constexpr uint8_t kCallerColour = 0x0B;
+constexpr uint8_t kStatusColour = 0x1F;  // white on blue, the test board's
 
 size_t Count(const std::string& haystack, const std::string& needle) {
   size_t n = 0;
@@ -64,6 +65,8 @@ class ChatE2e : public ::testing::Test {
 TEST_F(ChatE2e, LineChatFromF1ToF1) {
   ChatSession session(&board_);
   ASSERT_TRUE(session.Ok());
+  // A caller who asked for a chat has the name highlighted until one runs.
+  board_.drop.SetChatRequested(true);
   board_.Write();
   session.Start();
   ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
@@ -109,6 +112,7 @@ TEST_F(ChatE2e, LineChatFromF1ToF1) {
   EXPECT_EQ(dump.TrimmedRow(row + 3), "carriedX");
   EXPECT_EQ(dump.TrimmedRow(row + 4), "still here");
   EXPECT_EQ(dump.TrimmedRow(row + 5), "Chat is over");
+  EXPECT_EQ(dump.Attr(7, 1), kStatusColour);
   for (int x = 1; x <= 5; ++x) EXPECT_EQ(dump.Attr(x, row), kSysopColour) << x;
   for (int x = 1; x <= 13; ++x) EXPECT_EQ(dump.Attr(x, row + 1), kCallerColour) << x;
 }
