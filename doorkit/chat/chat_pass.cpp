@@ -22,11 +22,6 @@ constexpr char kCr = 13;
 constexpr char kBs = 8;
 constexpr int32_t kMostSeconds = 2147483647;
 
-Text& StartTime() {
-  static Text start;
-  return start;
-}
-
 }  // namespace
 
 Text ChatColourPrefix(ChatSide side) {
@@ -44,15 +39,22 @@ bool CallerChatKey(char* key) {
   return true;
 }
 
-void ChatStarted(const Text& log_line) {
-  WriteLog(log_line);
-  StartTime() = TimeText();
-  WriteNodeStatus(kChattingStatus, "");
+int ChatWordCount(const Text& line) {
+  int words = 0;
+  while (!NthWord(line, words + 1).Empty()) ++words;
+  return words;
 }
 
-void ChatEnded(const Text& log_line) {
+Text ChatStarted(const Text& log_line) {
+  WriteLog(log_line);
+  const Text start = TimeText();
+  WriteNodeStatus(kChattingStatus, "");
+  return start;
+}
+
+void ChatEnded(const Text& log_line, const Text& start) {
   Session().PagePause = true;
-  AddChatSeconds(SecondsBetween(StartTime(), TimeText()));
+  AddChatSeconds(SecondsBetween(start, TimeText()));
   WriteLog(log_line);
 }
 

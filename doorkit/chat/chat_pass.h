@@ -16,11 +16,14 @@ bool IsChatCharacter(char c);
 // The caller's key of this pass, when one waits and the session has a
 // caller; false otherwise.
 bool CallerChatKey(char* key);
+// The blank-separated words of a typed line.
+int ChatWordCount(const Text& line);
 
-// Log line and node status 17; the start time is kept for ChatEnded.
-void ChatStarted(const Text& log_line);
-// Page pause on, the chat's seconds added to the caller's record, log line.
-void ChatEnded(const Text& log_line);
+// Log line and node status 17; answers the start time for ChatEnded.
+Text ChatStarted(const Text& log_line);
+// Page pause on, the seconds since `start` added to the caller's record, log
+// line.
+void ChatEnded(const Text& log_line, const Text& start);
 // A language number out of 1..5 becomes 1.
 void ChatLanguageCheck();
 // Adds one chat's length to ChatSeconds and keeps the longest.

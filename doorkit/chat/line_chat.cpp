@@ -15,12 +15,6 @@ constexpr char kEsc = 27;
 constexpr char kCr = 13;
 constexpr char kBs = 8;
 
-int WordCount(const Text& text) {
-  int words = 0;
-  while (!NthWord(text, words + 1).Empty()) ++words;
-  return words;
-}
-
 }  // namespace
 
 LineChatFlow::LineChatFlow(const ReplacementTable* table)
@@ -55,7 +49,7 @@ void LineChatFlow::Type(char c) {
 }
 
 void LineChatFlow::WrapAtMargin() {
-  const int words = WordCount(line_);
+  const int words = ChatWordCount(line_);
   if ((words > 1 || line_[0] == ' ') && line_.Last() != ' ') {
     const Text word = NthWord(line_, words);
     EraseLeft(static_cast<uint8_t>(word.Length()));
@@ -97,7 +91,7 @@ void LineChatFlow::Replace() {
 }
 
 void LineChat(int mode) {
-  ChatStarted("Sysop started linechat.");
+  const Text start = ChatStarted("Sysop started linechat.");
   const ReplacementTable table = LoadReplacementTable(ReplacementTablePath());
   Drop().SetSysopChatted(true);
   Drop().SetChatRequested(false);
@@ -136,7 +130,7 @@ void LineChat(int mode) {
   }
 
   DisplayFile(LanguageDirectory() + "\\CHATEND");
-  ChatEnded("Sysop ended linechat.");
+  ChatEnded("Sysop ended linechat.", start);
 }
 
 }  // namespace orv

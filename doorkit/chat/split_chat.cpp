@@ -27,12 +27,6 @@ constexpr int kHalfWidth = SplitChatScreen::kLastColumn - SplitChatScreen::kFirs
 
 enum Scan : uint8_t { kAltQ = 16, kAltR = 19, kAltV = 47, kF1 = 59 };
 
-int WordCount(const Text& text) {
-  int words = 0;
-  while (!NthWord(text, words + 1).Empty()) ++words;
-  return words;
-}
-
 void ShowSplitFile() {
   DisplayFile(LanguageDirectory() + "\\SPLIT");
 }
@@ -96,7 +90,7 @@ void SplitChatScreen::Type(ChatSide side, char c) {
 void SplitChatScreen::TypeCharacter(SplitHalf& half, char c) {
   if (half.column > kLastColumn) {
     Text carry;
-    const int words = WordCount(half.current);
+    const int words = ChatWordCount(half.current);
     if (words > 1 && c != ' ' && half.current.Last() != ' ') {
       carry = NthWord(half.current, words);
       CursorTo(half.column, half.row);
@@ -146,7 +140,7 @@ void ShowSplitFrame() {
 }
 
 void SplitChat() {
-  ChatStarted("Sysop started splitchat.");
+  const Text start = ChatStarted("Sysop started splitchat.");
   Session().PagePause = false;
   Drop().SetChatRequested(false);
   UpdateStatusLine();
@@ -184,7 +178,7 @@ void SplitChat() {
 
   if (display_was_on && !Drop().StatusDisplayOn()) ToggleStatusDisplay();
   DoorWriteLn("@CLS@");
-  ChatEnded("Sysop ended splitchat.");
+  ChatEnded("Sysop ended splitchat.", start);
 }
 
 }  // namespace orv

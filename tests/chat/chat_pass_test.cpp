@@ -25,9 +25,9 @@ TEST_F(ChatPassTest, EachChatCountsFromItsStartToItsEnd) {
   Drop().SetChatSeconds(0);
   Drop().SetLongestChatSeconds(0);
   for (int minutes : {3, 5}) {
-    ChatStarted("Sysop started linechat.");
+    const Text start = ChatStarted("Sysop started linechat.");
     ClockAdvance(minutes * 60000);
-    ChatEnded("Sysop ended linechat.");
+    ChatEnded("Sysop ended linechat.", start);
   }
   EXPECT_EQ(Drop().ChatSeconds(), 480);
   EXPECT_EQ(Drop().LongestChatSeconds(), 300);
