@@ -2,6 +2,7 @@
 # Installs the Debian packages a build needs, only those that are missing.
 #   tools/deps.sh demo   the door and orvboard: a compiler, make, CMake, pkg-config
 #   tools/deps.sh test   all of that, and what the tests and benchmarks use
+#   tools/deps.sh fuzz   all of that, and clang++ with the fuzzer runtime
 # Uses sudo when not root; runs `apt-get update` once, and only when
 # something is missing. Where there is no dpkg it only says what it needs.
 set -euo pipefail
@@ -9,11 +10,14 @@ set -euo pipefail
 demo_packages=(g++ make cmake pkg-config python3)
 test_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
                socat)
+# The fuzz targets need clang++ and its fuzzer and sanitizer runtimes.
+fuzz_packages=("${test_packages[@]}" clang libclang-rt-14-dev)
 
 case "${1:-test}" in
   demo) wanted=("${demo_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: tools/deps.sh [demo|test]" >&2; exit 2 ;;
+  fuzz) wanted=("${fuzz_packages[@]}") ;;
+  *) echo "usage: tools/deps.sh [demo|test|fuzz]" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

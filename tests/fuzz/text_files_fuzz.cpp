@@ -1,0 +1,109 @@
+// Every text-file reader on any bytes: the listing's settings, the events
+// file, the conference files. No crash, no hang, and what is read stays
+// within the limits of the record it fills.
+#include <unistd.h>
+
+#include <string>
+
+#include "doorkit/files/conferences.h"
+#include "doorkit/supervision/clock_texts.h"
+#include "doorkit/supervision/events.h"
+#include "lastcall/list_config.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "util/clock.h"
+
+namespace {
+
+using orv::fuzz::WriteBoardFile;
+
+void ListSettings(const std::string& bytes) {
+  WriteBoardFile("ORV-LIST.CFG", bytes);
+  const orv::ListConfig config = orv::ReadListConfig("ORV-LIST.CFG");
+  for (int n = 1; n <= orv::ListColors::kCount; ++n) {
+    FUZZ_CHECK(config.colors(n).Length() <= orv::ListColors::kRoom);
+  }
+  FUZZ_CHECK(config.hidden.count >= 0 && config.hidden.count <= orv::HiddenNames::kMax);
+  for (int i = 0; i < config.hidden.count; ++i) {
+    FUZZ_CHECK(config.hidden.names[static_cast<size_t>(i)].Length() <= orv::HiddenNames::kRoom);
+  }
+}
+
+void Events(orv::fuzz::Input& in) {
+  const int hour = in.Byte() % 24, minute = in.Byte() % 60, second = in.Byte() % 60;
+  orv::ClockSetManual(orv::ClockTime{2026, 12, 22, hour, minute, second, 0});
+  orv::Session().LastEvent.SetTime(orv::Text(in.Take(in.Byte() % 6)));
+  orv::Session().NextEvent.SetTime("00:00");
+  orv::Session().NextEvent.flags = 1;
+  WriteBoardFile("EVENTS.1", in.Rest());
+  orv::LoadNextEvent();
+  const orv::EventRecord& next = orv::Session().NextEvent;
+  FUZZ_CHECK(next.time.Length() <= 5);
+  FUZZ_CHECK(next.argument.Length() <= 30);
+  // Only a line with a time a clock shows becomes the next event.
+  FUZZ_CHECK(next.time == "00:00" || orv::IsEventTime(next.time));
+}
+
+void Conferences(orv::fuzz::Input& in) {
+  const uint8_t which = in.Byte();
+  const uint8_t conference = in.Byte();
+  const std::string bytes = in.Rest();
+  switch (which % 3) {
+    case 0: {
+      WriteBoardFile("CONFCFG.1", bytes);
+      const orv::Text name = orv::ConferenceName(conference);
+      FUZZ_CHECK(name.Length() <= 20);
+      FUZZ_CHECK(name.View().find('_') == std::string_view::npos);
+      const orv::Text dir = orv::ConferenceDirectory(conference);
+      FUZZ_CHECK(dir.View().find(' ') == std::string_view::npos);
+      break;
+    }
+    case 1: {
+      // The conference's directory is the board; its file list is the input.
+      WriteBoardFile("CONFCFG.1",
+                     "CONF " + std::to_string(conference) + " x " + orv::fuzz::BoardDir() + "\r\n");
+      WriteBoardFile("CONFDATA.1", bytes);
+      orv::LastFileArea(conference);
+      break;
+    }
+    default: {
+      WriteBoardFile("ACC.NFO", bytes);
+      const int16_t position = orv::ConferencePosition(conference);
+      FUZZ_CHECK(position >= -1);
+      if (conference == 0) FUZZ_CHECK(position == 0);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool in_board = chdir(orv::fuzz::BoardDir().c_str()) == 0;
+  FUZZ_CHECK(in_board);
+  orv::fuzz::Input in(data, size);
+  orv::fuzz::StartKit();
+  const orv::Text home(orv::fuzz::BoardDir());
+  orv::Config().SetHomePath(home);
+  orv::Config().SetSystemPath(home);
+  orv::Config().SetConfAccessPath(home);
+  orv::Drop().SetDropNodeNumber(1);
+  orv::Drop().SetConferenceAccess("ACC");
+  try {
+    switch (in.Byte() % 3) {
+      case 0:
+        ListSettings(in.Rest());
+        break;
+      case 1:
+        Events(in);
+        break;
+      default:
+        Conferences(in);
+        break;
+    }
+  } catch (const orv::TerminateSignal&) {
+    // A read error stops the program: a clean stop here.
+  }
+  orv::ClockReset();
+  orv::ResetKit();
+  return 0;
+}
