@@ -219,13 +219,17 @@ void Line::Pump() {
   if (lost_) return;
   char buf[4096];
   for (int round = 0; round < 8; ++round) {
-    pollfd p{in_fd_, POLLIN, 0};
-    int r = poll(&p, 1, 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return;
-    if (p.revents & POLLNVAL) {
-      LoseLocked();
-      return;
+    // A socket answers a read at once, so only other descriptors are asked
+    // first whether a read would wait.
+    if (!in_socket_) {
+      pollfd p{in_fd_, POLLIN, 0};
+      int r = poll(&p, 1, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return;
+      if (p.revents & POLLNVAL) {
+        LoseLocked();
+        return;
+      }
     }
     ssize_t n =
         in_socket_ ? recv(in_fd_, buf, sizeof buf, MSG_DONTWAIT) : read(in_fd_, buf, sizeof buf);

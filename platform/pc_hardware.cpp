@@ -50,6 +50,7 @@ struct Hardware {
   std::vector<HardwareAccess> log;
 
   std::atomic<int> wake_fd{-1};
+  std::atomic<bool> wake_signalled{false};  // the descriptor has something to drain
 };
 
 // Made before main, so the register accesses of every character need no
@@ -175,14 +176,17 @@ int InterruptWakeFd() {
   Hardware& hw = Hw();
   if (hw.wake_fd < 0) hw.wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   uint64_t drained;
-  if (hw.wake_fd >= 0) (void)!read(hw.wake_fd, &drained, sizeof drained);
+  if (hw.wake_fd >= 0 && hw.wake_signalled.exchange(false))
+    (void)!read(hw.wake_fd, &drained, sizeof drained);
   return hw.wake_fd;
 }
 
 void SignalInterruptWake() {
   const int fd = Hw().wake_fd;
   const uint64_t one = 1;
-  if (fd >= 0) (void)!write(fd, &one, sizeof one);
+  if (fd < 0) return;
+  Hw().wake_signalled = true;
+  (void)!write(fd, &one, sizeof one);
 }
 
 void RaiseUartInterrupt(Uart8250& uart) {

@@ -89,6 +89,11 @@ int64_t MonotonicMs() {
 
 ClockTime ClockNow() { return FromEpochMs(ClockEpochMs()); }
 
+bool ClockManual() {
+  EnsureConfigured();
+  return State().mode == Mode::kManual;
+}
+
 double ClockSpeed() {
   EnsureConfigured();
   return State().mode == Mode::kRunning ? State().speed : 1.0;

@@ -21,6 +21,8 @@ void ClockDelay(int ms);
 int64_t MonotonicMs();
 // How many clock milliseconds pass per real millisecond (1 unless sped up).
 double ClockSpeed();
+// True in the tests' manual mode, where time moves only when told to.
+bool ClockManual();
 
 // Reads a setting in the ORVANE_CLOCK format; false when it does not parse.
 bool ClockConfigure(std::string_view setting);

@@ -27,9 +27,6 @@ constexpr char kCr = 13;
 constexpr uint8_t kFromKeyboard = 1;
 constexpr uint8_t kFromCaller = 2;
 constexpr int kIdleMinutes = 5;
-// Longest sleep of one pass: short enough that supervision (events, blanker,
-// carrier) still runs several times a second.
-constexpr int kPassWaitMs = 50;
 constexpr int kLineMost = 255;
 
 constexpr int16_t kPressKeyEntry = 71;
@@ -74,7 +71,9 @@ void WaitForKeys() {
   // Let the sysop see the screen, then sleep until either side has input or
   // the pass is due again.
   ConsoleFlush();
-  WaitForInput(ComPollFd(), ConsolePollFd(), kPassWaitMs);
+  // Either side's input, or the caller's line closing, ends the sleep at once;
+  // otherwise it lasts until supervision is due.
+  WaitForInput(ComPollFd(), ConsolePollFd(), SupervisionWaitMs());
 }
 
 char WaitKey() {

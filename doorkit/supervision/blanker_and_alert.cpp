@@ -50,7 +50,19 @@ void CheckScreenBlanker() {
   const SystemConfigRecord& cfg = Config();
   if (!cfg.BlankerOn()) return;
   DoorSession& session = Session();
-  const int32_t idle = SecondsBetween(session.LastLocalKey, TimeText());
+  // The idle time counts in whole minutes: within one, and with no new local
+  // key, the answer is the last one.
+  static int last_minute = -1;
+  static Text last_key;
+  static int32_t last_idle = 0;
+  const ClockTime now = ClockNow();
+  const int minute = now.hour * 60 + now.minute;
+  if (minute != last_minute || !(session.LastLocalKey == last_key)) {
+    last_idle = SecondsBetween(session.LastLocalKey, TimeText(now));
+    last_minute = minute;
+    last_key = session.LastLocalKey;
+  }
+  const int32_t idle = last_idle;
   if (static_cast<int32_t>(cfg.BlankerDelay()) < idle) {
     session.ScreenBlanked = true;
     ScreenOff();

@@ -24,11 +24,34 @@ int32_t SecondsLeftAfter(int32_t allowed, int32_t elapsed) {
   return static_cast<int32_t>(left);
 }
 
+// What the last full check saw. Times count in whole minutes, so while none
+// of it changed the check would find what it found then.
+struct LastCheck {
+  int64_t minute = -1;  // minutes since year 0, roughly: only compared
+  Text base;
+  int32_t allowed = 0;
+  int32_t left = 0;
+  bool limit_on = false;
+  bool warned = false;
+};
+
+int64_t MinuteStamp(const ClockTime& t) {
+  return ((static_cast<int64_t>(t.year) * 13 + t.month) * 32 + t.day) * 1440 + t.hour * 60 +
+         t.minute;
+}
+
 }  // namespace
 
 void CheckTimeLeft() {
   DoorSession& session = Session();
   DropFileRecord& drop = Drop();
+  static LastCheck last;
+  const int64_t minute = MinuteStamp(ClockNow());
+  if (minute == last.minute && session.SecondsAllowed == last.allowed &&
+      session.TimeLimitOn == last.limit_on && session.TimeWarned == last.warned &&
+      drop.SecondsLeft() == last.left && drop.TimeLeftBase() == last.base) {
+    return;
+  }
   // A drop file without a usable base time would count the longest time as
   // used and end every session at once; the count starts now instead. Only
   // the record in memory changes.
@@ -50,6 +73,12 @@ void CheckTimeLeft() {
     DoorWriteLn(StringBaseEntry(kLowTimeWarningEntry));
     DoorWrite(session.PromptText + " ");
   }
+  last = {minute,
+          drop.TimeLeftBase(),
+          session.SecondsAllowed,
+          drop.SecondsLeft(),
+          session.TimeLimitOn,
+          session.TimeWarned};
 }
 
 }  // namespace orv
