@@ -31,6 +31,15 @@ void ShowSplitFile() {
   DisplayFile(LanguageDirectory() + "\\SPLIT");
 }
 
+// The frame again, as at the start: without page pause, or a frame of a full
+// screen would stop at the more prompt. A display leaves page pause on, and
+// the chat runs without it.
+void ShowSplitFileAgain() {
+  Session().PagePause = false;
+  ShowSplitFile();
+  Session().PagePause = false;
+}
+
 }  // namespace
 
 bool SplitChatHotKey(uint8_t scan_code) {
@@ -39,12 +48,10 @@ bool SplitChatHotKey(uint8_t scan_code) {
       return true;
     case kAltV:
       ViewLocalFile();
-      // The viewer turns page pause on; the frame must not stop at a prompt.
-      Session().PagePause = false;
-      ShowSplitFile();
+      ShowSplitFileAgain();
       return false;
     case kAltR:
-      ShowSplitFile();
+      ShowSplitFileAgain();
       return false;
     case kAltQ:
       ToggleCapture();

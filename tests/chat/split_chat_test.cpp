@@ -136,6 +136,29 @@ TEST_F(SplitChatTest, LabelsAreCutAt13AndTheFrameAloneIsRedrawn) {
   EXPECT_TRUE(SplitChatHotKey(59));
 }
 
+TEST_F(SplitChatTest, TheFrameIsDrawnAgainWithoutPagePause) {
+  // A frame of a full screen: with page pause on it would stop at row 24.
+  std::string frame = "@CLS@";
+  for (int row = 1; row <= 25; ++row) frame += "\r\nframe row " + std::to_string(row);
+  WriteFile(dir_ / "SPLIT.ANS", frame);
+  Kit().Kit->StringBlock2->entries[72 - 51] = "More?";
+  const struct {
+    const char* what;
+    std::string keys;  // for the file viewer: a file name, the key of its prompt
+    uint8_t scan;
+  } cases[] = {{"Alt-R", "", kAltR}, {"Alt-R again", "", kAltR}, {"Alt-V", "NOSUCH.TXT\rx", 47}};
+  Session().PagePause = false;
+  for (const auto& c : cases) {
+    // A spare Enter: a more prompt would take it, and the test goes on.
+    ConsoleInjectKeys(c.keys + "\r");
+    EXPECT_FALSE(SplitChatHotKey(c.scan)) << c.what;
+    EXPECT_FALSE(Session().PagePause) << c.what;
+    EXPECT_EQ(Row(25), "frame row 25") << c.what;
+    ASSERT_TRUE(ConsoleKeyPressed()) << c.what;
+    EXPECT_EQ(ConsoleReadKey(), '\r') << c.what;
+  }
+}
+
 class SplitChatRun : public ChatTest {};
 
 TEST_F(SplitChatRun, TheStatusDisplayGivesWayAndComesBack) {
