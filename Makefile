@@ -10,7 +10,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build deps deps-demo configure configure-lean test demo bench install clean asan fuzz
+.PHONY: all build deps deps-demo configure configure-lean test demo bench install clean asan fuzz screenshot
 
 all: build
 
@@ -73,6 +73,12 @@ demo: deps-demo
 	$(call configure,$(LEAN_BUILD),OFF)
 	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard sample_board
 	@tools/demo.sh $(LEAN_BUILD)
+
+# The README's picture of the sample listing (docs/sample-listing.svg).
+screenshot: deps-demo
+	$(call configure,$(LEAN_BUILD),OFF)
+	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard
+	@tools/screenshot.sh $(LEAN_BUILD) docs/sample-listing.svg
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]
 install: deps-demo

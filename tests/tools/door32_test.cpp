@@ -12,7 +12,7 @@ namespace orv::test {
 namespace {
 
 const char kGood[] =
-    "2\r\n7\r\n115200\r\nMystic BBS 1.12\r\n42\r\nAnn Lee\r\nannie\r\n20\r\n45\r\n1\r\n3\r\n";
+    "2\r\n7\r\n115200\r\nLakeside BBS 2.1\r\n42\r\nAnn Lee\r\nannie\r\n20\r\n45\r\n1\r\n3\r\n";
 
 class Door32Tool : public ::testing::Test {
  protected:
