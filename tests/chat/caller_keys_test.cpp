@@ -15,6 +15,11 @@ namespace orv::test {
 namespace {
 
 std::string* g_caller_bytes = nullptr;
+// Local keys typed once the caller's bytes have run out.
+std::string g_keys_when_done;
+// Caller bytes read while page pause was on (the first excepted).
+int g_read = 0;
+int g_read_with_page_pause = 0;
 
 // A FOSSIL driver with carrier whose receive buffer holds *g_caller_bytes.
 void CallerLine(FossilRequest& r) {
@@ -26,11 +31,16 @@ void CallerLine(FossilRequest& r) {
       r.AX = 0x0080;
       break;
     case 0x0C:
+      if (g_caller_bytes->empty() && !g_keys_when_done.empty()) {
+        ConsoleInjectKeys(g_keys_when_done);
+        g_keys_when_done.clear();
+      }
       r.AX = g_caller_bytes->empty() ? 0xFFFF : static_cast<uint8_t>((*g_caller_bytes)[0]);
       break;
     case 0x02:
       r.AX = static_cast<uint8_t>((*g_caller_bytes)[0]);
       g_caller_bytes->erase(0, 1);
+      if (g_read++ > 0 && Session().PagePause) ++g_read_with_page_pause;
       break;
     default:
       break;
@@ -42,6 +52,9 @@ class CallerKeysTest : public ChatTest {
   void SetUp() override {
     ChatTest::SetUp();
     g_caller_bytes = &caller_;
+    g_keys_when_done.clear();
+    g_read = 0;
+    g_read_with_page_pause = 0;
     ComResetForTests();
     SetFossilHandlerForTests(CallerLine);
     Config().SetBaudRate(9600);
@@ -81,6 +94,20 @@ TEST_F(CallerKeysTest, BothSidesTypeAndTheCallersEscEndsNothing) {
                               kCallerColour};
   for (int x = 1; x <= 5; ++x) EXPECT_EQ(Attr(x, 1), expected[x - 1]) << "column " << x;
   EXPECT_TRUE(caller_.empty());
+}
+
+TEST_F(CallerKeysTest, AfterTheFileViewerTheChatRunsWithoutPagePause) {
+  // The sysop views a file (its prompt answered by the caller's "x"), then
+  // the caller types more than a page of lines and the sysop ends the chat.
+  ConsoleInjectKeys(std::string(1, '\0') + static_cast<char>(47) + "NOSUCH.TXT\r");
+  caller_ = "x";
+  for (int n = 0; n < 30; ++n) caller_ += "a\r";
+  g_keys_when_done = std::string(1, '\0') + static_cast<char>(59);
+  LineChat(1);
+  EXPECT_TRUE(caller_.empty());
+  EXPECT_EQ(g_read, 61);
+  EXPECT_EQ(g_read_with_page_pause, 0);
+  EXPECT_TRUE(Session().PagePause);
 }
 
 }  // namespace
