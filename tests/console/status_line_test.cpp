@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "tests/console/console_fixture.h"
@@ -102,6 +103,13 @@ struct FirstRowCase {
 
 class FirstRowTest : public StatusLineTest, public ::testing::WithParamInterface<FirstRowCase> {};
 
+std::string FirstRowName(const ::testing::TestParamInfo<FirstRowCase>& info) {
+  const char* const names[] = {"LongNameCut", "ShortNamePadded", "FlagsInTheLastMinute",
+                               "TimeBelowZeroAndBoardFlag"};
+  return info.index < std::size(names) ? std::string(names[info.index])
+                                       : "Case" + std::to_string(info.index);
+}
+
 TEST_P(FirstRowTest, DrawsNameTimeAndFlags) {
   const FirstRowCase& c = GetParam();
   Drop().SetUserName(c.name);
@@ -134,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "[aSCQF-] "},
         FirstRowCase{"Bob", -120, "ANS", false, false, false, false, true,
                      " User:Bob                                Time:        -2        Flags: "
-                     "[AscqF-] "}));
+                     "[AscqF-] "}),
+    FirstRowName);
 
 struct PageCase {
   uint8_t mode;
@@ -166,6 +175,10 @@ class SecondRowTest : public StatusLineTest, public ::testing::WithParamInterfac
   }
 };
 
+std::string PageName(const ::testing::TestParamInfo<PageCase>& info) {
+  return "Page" + std::to_string(info.param.mode);
+}
+
 TEST_P(SecondRowTest, DrawsThePage) {
   Session().StatusLineMode = GetParam().mode;
   DoorWindow();
@@ -189,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{14, " Newuser password:NEWBIE          VIP password:vIp             " + kMem +
                          "       "},
         PageCase{5, kDefaultPage}, PageCase{13, kDefaultPage}, PageCase{17, kDefaultPage},
-        PageCase{22, kDefaultPage}, PageCase{0, kDefaultPage}));
+        PageCase{22, kDefaultPage}, PageCase{0, kDefaultPage}),
+    PageName);
 
 TEST_F(StatusLineTest, IncomingCallAndChatRequestBlink) {
   Session().StatusLineMode = 16;
@@ -241,6 +255,11 @@ struct EventCase {
 
 class EventTextTest : public StatusLineTest, public ::testing::WithParamInterface<EventCase> {};
 
+std::string EventName(const ::testing::TestParamInfo<EventCase>& info) {
+  const char* hex = "0123456789ABCDEF";
+  return std::string("Flags") + hex[info.param.flags >> 4] + hex[info.param.flags & 15];
+}
+
 TEST_P(EventTextTest, NamesTheEvent) {
   Session().NextEvent.SetTime("23:30");
   Session().NextEvent.flags = GetParam().flags;
@@ -257,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Types, EventTextTest,
                                            EventCase{0x06, "BULL", "23:30 Type BULL "},
                                            EventCase{0x08, "3", "23:30 Beep 3 "},
                                            EventCase{0x09, "X", "23:30 Forced Logoff "},
-                                           EventCase{0x0A, "X", ""}, EventCase{0xCF, "X", ""}));
+                                           EventCase{0x0A, "X", ""}, EventCase{0xCF, "X", ""}),
+                         EventName);
 
 TEST_F(StatusLineTest, EventPageShowsTwentyEightCharacters) {
   Session().NextEvent.SetTime("23:30");

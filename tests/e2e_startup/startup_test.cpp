@@ -103,7 +103,14 @@ TEST_P(GoodStartTest, ExitsZeroWithTheStatusDisplayOnTop) {
   EXPECT_EQ(dump.Attr(80, 2) & 0x70, 0x10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, GoodStartTest, ::testing::Values("", "QUICK", "quick", "5"));
+std::string ArgumentName(const ::testing::TestParamInfo<const char*>& info) {
+  const std::string arg = info.param;
+  if (arg.empty()) return "NodeOnly";
+  return arg[0] >= '0' && arg[0] <= '9' ? "Count" + arg : arg;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, GoodStartTest, ::testing::Values("", "QUICK", "quick", "5"),
+                         ArgumentName);
 
 struct DropChoice {
   const char* label;
