@@ -30,7 +30,9 @@ constexpr size_t kMaxQueuedKeys = 4096;  // beyond this the rest waits in the te
 constexpr size_t kMaxBacklog = 1 << 20;  // a terminal this far behind gets a full redraw later
 constexpr int kStopDrainMs = 1000;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// SIGTERM, SIGINT and SIGHUP end the session in order (platform/process.h);
+// SIGQUIT still dies at once, the terminal handed back first.
+constexpr int kEndSignals[] = {SIGQUIT};
 constexpr int kEndSignalCount = sizeof(kEndSignals) / sizeof(kEndSignals[0]);
 
 struct Console {
@@ -72,6 +74,14 @@ void OnResize(int) {
 // Killed from outside: hand the terminal back as it was, then die of the
 // signal as we would have without the handler. Only async-signal-safe calls.
 void OnEndSignal(int sig) {
+  ConsoleRestoreFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void ConsoleRestoreFromSignal() {
   const int fd = g_signal_fd;
   if (fd >= 0) {
     static const char kReset[] = "\x1b[0m\x1b[?25h\x1b[?7h\r\n";
@@ -79,9 +89,9 @@ void OnEndSignal(int sig) {
     (void)ignored;
     tcsetattr(fd, TCSANOW, &g_signal_termios);
   }
-  signal(sig, SIG_DFL);
-  raise(sig);
 }
+
+namespace {
 
 void InstallSignals(Console& c) {
   struct sigaction sa {};

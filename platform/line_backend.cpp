@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/process.h"
 #include "util/clock.h"
 
 namespace orv {
@@ -217,6 +218,11 @@ void Line::LoseLocked() {
 void Line::Pump() {
   std::lock_guard<std::mutex> lock(mu_);
   if (lost_) return;
+  // SIGHUP on the terminal this line is: the caller hung up.
+  if (is_tty_ && HangupSignalled() && (in_fd_ == STDIN_FILENO || tcgetsid(in_fd_) == getsid(0))) {
+    LoseLocked();
+    return;
+  }
   char buf[4096];
   for (int round = 0; round < 8; ++round) {
     // A socket answers a read at once, so only other descriptors are asked
@@ -380,6 +386,8 @@ void Line::FlushLocked() {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A caller who stopped reading must not hold an end signal off.
+      if (PendingEndSignal() != 0) break;
       const int64_t now = MonotonicMs();
       if (stalled_since < 0) stalled_since = now;
       if (now - stalled_since >= kStallLimitMs) {

@@ -1,6 +1,11 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +46,74 @@ void SetTerminateThrowsForTests(bool on) {
   if (screen.WhereX() != 1) screen.WriteLn();
   LocalMessageLine(line);
   Terminate(code);
+}
+
+namespace {
+volatile sig_atomic_t g_end_signal = 0;
+volatile sig_atomic_t g_hangup = 0;
+int g_wake[2] = {-1, -1};
+
+void Wake() {
+  const int saved = errno;
+  if (g_wake[1] >= 0) {
+    const char byte = 1;
+    ssize_t ignored = write(g_wake[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void OnEndSignal(int sig) {
+  if (g_end_signal == 0) {
+    g_end_signal = sig;
+    Wake();
+    return;
+  }
+  // The orderly end did not come in time: the asker insists.
+  ConsoleRestoreFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnHangup(int) {
+  g_hangup = 1;
+  Wake();
+}
+}  // namespace
+
+void InstallEndSignals() {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  // No SA_RESTART: a wait the signal cuts short returns, and the kit looks.
+  sa.sa_handler = OnEndSignal;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  sa.sa_handler = OnHangup;
+  sigaction(SIGHUP, &sa, nullptr);
+}
+
+int SignalWakeFd() {
+  return g_wake[0];
+}
+
+void DrainSignalWake() {
+  char buf[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
+int PendingEndSignal() {
+  return g_end_signal;
+}
+
+bool HangupSignalled() {
+  return g_hangup != 0;
+}
+
+void ResetEndSignalsForTests() {
+  g_end_signal = 0;
+  g_hangup = 0;
 }
 
 namespace {

@@ -19,6 +19,23 @@ void InstallHeapOverflowStop();
 // Free memory of the kit's heap in bytes, as the platform can tell it.
 int64_t HeapFreeBytes();
 
+// SIGTERM and SIGINT end the session in order and SIGHUP is noted, never
+// fatal: the handlers only set flags, which the kit reads where it waits or
+// writes. A second SIGTERM or SIGINT while the end is under way ends the
+// process at once (terminal restored).
+void InstallEndSignals();
+// Readable once a signal came since the last DrainSignalWake: waits poll it
+// beside the line and the console, so no signal waits out a long sleep. -1
+// before InstallEndSignals.
+int SignalWakeFd();
+void DrainSignalWake();
+// The signal that asked the session to end, 0 when none did.
+int PendingEndSignal();
+// True once a SIGHUP came (a terminal went away or was hung up).
+bool HangupSignalled();
+// For tests: forget the signals that came.
+void ResetEndSignalsForTests();
+
 // For tests: instead of exiting, Terminate throws TerminateSignal.
 struct TerminateSignal {
   int code;

@@ -2,6 +2,7 @@
 
 #include "doorkit/comm/com_port.h"
 #include "doorkit/core/kit.h"
+#include "doorkit/core/signal_end.h"
 
 namespace orv {
 namespace {
@@ -45,12 +46,16 @@ void ComClose() {
   if (ComPort* p = Active()) p->Close();
 }
 
+// A signal that came while the text went out (a caller who stopped reading
+// holds the write) ends the session here.
 void ComSend(const Text& text) {
   if (ComPort* p = Active()) p->Send(text);
+  EndSessionOnSignal();
 }
 
 void ComSendLn(const Text& text) {
   if (ComPort* p = Active()) p->SendLn(text);
+  EndSessionOnSignal();
 }
 
 bool ComCharReady() {

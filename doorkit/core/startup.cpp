@@ -89,6 +89,7 @@ void LoadSystemConfig() {
 }
 
 void DoorStartup() {
+  InstallEndSignals();
   ResetAnsiState();
 
   const Text home = HomeDirectory();

@@ -1,5 +1,6 @@
 #include "doorkit/comm/com.h"
 #include "doorkit/core/kit.h"
+#include "doorkit/core/signal_end.h"
 #include "doorkit/supervision/hardware.h"
 #include "doorkit/supervision/supervision.h"
 #include "doorkit/supervision/supervision_steps.h"
@@ -9,6 +10,7 @@
 namespace orv {
 
 bool CheckSession() {
+  EndSessionOnSignal();
   const bool local_key = ConsoleKeyPressed();
 
   CheckCarrier();

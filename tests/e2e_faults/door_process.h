@@ -1,0 +1,53 @@
+// The real door started in the background, so a test can act on it while it
+// runs: send it a signal, close its terminal, take its line away.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/board.h"
+
+namespace orv::test {
+
+class DoorProcess {
+ public:
+  DoorProcess() = default;
+  ~DoorProcess();
+  DoorProcess(const DoorProcess&) = delete;
+  DoorProcess& operator=(const DoorProcess&) = delete;
+
+  // Runs the door on `board` (its environment, `extra_env` added; kUnset
+  // removes) with cwd = the board. Standard output and error go to files of
+  // `log_dir`; with `terminal` >= 0 (a pty's slave) the door's standard
+  // streams are that terminal and it is the door's controlling terminal.
+  bool Start(const TestBoard& board, const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& extra_env, const std::vector<int>& keep_fds,
+             const std::string& log_dir, int terminal = -1);
+  void Signal(int sig) const;
+  // Waits up to `timeout_ms` for the end; false when it is still running.
+  bool Wait(int timeout_ms);
+  // After the end: the exit code, or -1 when a signal killed it.
+  int ExitCode() const { return exit_code_; }
+  int KilledBy() const { return killed_by_; }
+  std::string Err() const;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int exit_code_ = -1;
+  int killed_by_ = 0;
+  std::string err_path_;
+};
+
+// Reads from `fd` until `text` has arrived (true) or `timeout_ms` passed;
+// what came is appended to `got`.
+bool ReadUntil(int fd, const std::string& text, int timeout_ms, std::string* got);
+// True when the far end of `fd` closes within `timeout_ms`; what came before
+// is appended to `got`.
+bool ReadsEnd(int fd, int timeout_ms, std::string* got);
+
+}  // namespace orv::test

@@ -1,0 +1,183 @@
+// Signals from outside: SIGTERM and SIGINT end the session in order, SIGHUP
+// from the sysop's terminal going away leaves the caller's session running,
+// and SIGHUP on the terminal that is the caller's line is a lost carrier.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "doorkit/files/node_status.h"
+#include "lastcall/caller_records.h"
+#include "tests/e2e_faults/door_process.h"
+#include "tests/support/board.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/pty.h"
+
+namespace orv::test {
+namespace {
+
+const std::string kPrompt = "Press any key to continue";
+
+// Reads and drops what the door draws on a pty's master until stopped.
+class Drain {
+ public:
+  explicit Drain(int fd)
+      : thread_([this, fd] {
+          std::string sink;
+          while (!stop_) {
+            sink.clear();
+            ReadUntil(fd, "\x01never", 20, &sink);
+          }
+        }) {}
+  ~Drain() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class SignalRun : public ::testing::Test {
+ protected:
+  SignalRun() {
+    board_.config.SetBaudRate(38400);
+    board_.config.SetCommType(1);
+    board_.config.SetPortNumber(1);
+    board_.drop.SetCaptureOn(true);
+    NodeStatsRecord stats;
+    stats.SetCalls(5);
+    board_.AppendRecord("BBS1.DAT", stats);
+    LastCallerRecord call;
+    call.SetNode(1);
+    call.SetUserName("Earlier Caller");
+    call.SetLocation("Somewhere");
+    board_.AppendRecord("LASTCALL.DAT", call);
+    board_.Write();
+    int line[2];
+    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line);
+    door_end_ = line[1];
+    caller_ = line[0];
+  }
+  ~SignalRun() override {
+    close(caller_);
+    if (door_end_ >= 0) close(door_end_);
+  }
+  // Starts the door on the socket line and waits for its final prompt.
+  void StartAtPrompt(std::map<std::string, std::string> env = {}) {
+    env["ORVANE_COM1"] = "fd:" + std::to_string(door_end_);
+    ASSERT_TRUE(door_.Start(board_, {"1"}, env, {door_end_}, logs_.Path()));
+    close(door_end_);
+    door_end_ = -1;
+    ASSERT_TRUE(ReadUntil(caller_, kPrompt, 10000, &received_)) << received_;
+  }
+  int NodeFileStatus() const {
+    const std::string bytes = ReadFile(board_.Path("NODE.1"));
+    if (bytes.size() != static_cast<size_t>(NodeStatusRecord::kSize)) return -1;
+    NodeStatusRecord node;
+    std::copy(bytes.begin(), bytes.end(), node.Data());
+    return node.Status();
+  }
+
+  TestBoard board_;
+  TempDir logs_;
+  DoorProcess door_;
+  int door_end_ = -1;
+  int caller_ = -1;
+  std::string received_;
+};
+
+class EndSignalRun : public SignalRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndSignalRun, EndsTheSessionInOrder) {
+  const int sig = GetParam();
+  PtyPair console;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+  termios before{};
+  ASSERT_EQ(tcgetattr(console.slave, &before), 0);
+  {
+    Drain drain(console.master);
+    StartAtPrompt({{"ORVANE_CONSOLE", console.slave_path}});
+    door_.Signal(sig);
+    // The caller sees the line hung up within a second.
+    EXPECT_TRUE(ReadsEnd(caller_, 1000, &received_));
+    ASSERT_TRUE(door_.Wait(5000));
+  }
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 128 + sig) << door_.Err();
+  // The capture copy holds the whole listing, prompt included.
+  EXPECT_NE(ReadFile(board_.Path("ORVCAP.1")).find("Lost Carrier"), std::string::npos);
+  EXPECT_EQ(NodeFileStatus(), 0);
+  // The terminal is handed back as it was, and the last screen is dumped.
+  termios after{};
+  ASSERT_EQ(tcgetattr(console.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  const ScreenDump dump = board_.ReadScreenDump();
+  ASSERT_TRUE(dump.valid);
+  EXPECT_NE(dump.FindRow("Ended by signal " + std::to_string(sig) + "."), 0) << dump.Text();
+  EXPECT_NE(dump.FindRow("Earlier Caller"), 0) << dump.Text();
+  close(console.master);
+  close(console.slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, EndSignalRun, ::testing::Values(SIGTERM, SIGINT));
+
+TEST_F(SignalRun, ConsoleTerminalGoingAwayLeavesTheCallerConnected) {
+  PtyPair console;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+  {
+    Drain drain(console.master);
+    StartAtPrompt({{"ORVANE_CONSOLE", console.slave_path}});
+  }
+  // The sysop closes the window: the terminal hangs up and SIGHUP comes.
+  close(console.master);
+  close(console.slave);
+  door_.Signal(SIGHUP);
+  EXPECT_FALSE(door_.Wait(500)) << "the door ended with its console";
+  // The caller is still served: the key ends the listing as usual.
+  ASSERT_EQ(send(caller_, "x", 1, MSG_NOSIGNAL), 1);
+  ASSERT_TRUE(door_.Wait(5000));
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+}
+
+TEST_F(SignalRun, HangupWithoutAConsoleIsNoEndEither) {
+  StartAtPrompt();
+  door_.Signal(SIGHUP);
+  EXPECT_FALSE(door_.Wait(500));
+  ASSERT_EQ(send(caller_, "x", 1, MSG_NOSIGNAL), 1);
+  ASSERT_TRUE(door_.Wait(5000));
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+}
+
+TEST_F(SignalRun, HangupOnTheTerminalThatIsTheLineIsALostCarrier) {
+  PtyPair line;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &line));
+  ASSERT_TRUE(door_.Start(board_, {"1"}, {{"ORVANE_COM1", "stdio"}}, {}, logs_.Path(), line.slave));
+  std::string got;
+  ASSERT_TRUE(ReadUntil(line.master, kPrompt, 10000, &got)) << got;
+  door_.Signal(SIGHUP);
+  bool ended = false;
+  {
+    Drain drain(line.master);
+    ended = door_.Wait(5000);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 0);
+  const ScreenDump dump = board_.ReadScreenDump();
+  EXPECT_NE(dump.FindRow("Lost carrier"), 0) << dump.Text();
+  EXPECT_EQ(NodeFileStatus(), 0);
+  close(line.master);
+  close(line.slave);
+}
+
+}  // namespace
+}  // namespace orv::test
