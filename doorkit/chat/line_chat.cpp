@@ -39,6 +39,13 @@ void LineChatFlow::Type(char c) {
     column_ = 1;
     line_.Clear();
   } else {
+    // Spaces never wrap, but the line holds 255 characters: a full one goes
+    // on at the start of the next, so the column still counts the line.
+    if (line_.Length() == Text::kMax) {
+      DoorWriteLn("");
+      line_.Clear();
+      column_ = 1;
+    }
     // The colour is the board's; the character is the typist's, never a code.
     DoorWrite(prefix_);
     DoorWriteText(Text(1, c));

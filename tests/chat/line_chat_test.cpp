@@ -84,6 +84,19 @@ TEST_F(LineChatTest, SpacesNeverWrap) {
   EXPECT_EQ(flow_->Line(), "c");
 }
 
+TEST_F(LineChatTest, AFullLineOfSpacesGoesOnOnTheNextLine) {
+  Type("ab" + std::string(253, ' '));
+  EXPECT_EQ(flow_->Line().Length(), 255);
+  EXPECT_EQ(flow_->Column(), 256);
+  Type("  ");
+  EXPECT_EQ(flow_->Line(), "  ");
+  EXPECT_EQ(flow_->Column(), 3);
+  // Backspace takes back what the line holds, and no more.
+  Type(std::string(3, kBs));
+  EXPECT_EQ(flow_->Line(), "");
+  EXPECT_EQ(flow_->Column(), 1);
+}
+
 TEST_F(LineChatTest, BackspaceAndCarriageReturn) {
   Type(std::string(1, kBs));
   EXPECT_EQ(flow_->Column(), 1);

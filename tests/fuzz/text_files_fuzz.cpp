@@ -1,14 +1,20 @@
 // Every text-file reader on any bytes: the listing's settings, the events
-// file, the conference files. No crash, no hang, and what is read stays
-// within the limits of the record it fills.
+// file, the conference files, the line chat's replacements (with typing
+// through them). No crash, no hang, and what is read stays within the limits
+// of the record it fills.
 #include <unistd.h>
 
 #include <string>
 
+#include "doorkit/chat/chat_pass.h"
+#include "doorkit/chat/line_chat.h"
+#include "doorkit/chat/replacement_table.h"
 #include "doorkit/files/conferences.h"
 #include "doorkit/supervision/clock_texts.h"
 #include "doorkit/supervision/events.h"
 #include "lastcall/list_config.h"
+#include "platform/console.h"
+#include "platform/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "util/clock.h"
 
@@ -75,6 +81,48 @@ void Conferences(orv::fuzz::Input& in) {
   }
 }
 
+// The replacements, then the chat's text flow typed through with them.
+void Replacements(orv::fuzz::Input& in) {
+  WriteBoardFile("WORDWRAP.CFG", in.Piece());
+  const orv::ReplacementTable table = orv::LoadReplacementTable(orv::ReplacementTablePath());
+  FUZZ_CHECK(table.count >= 0 && table.count <= orv::ReplacementTable::kMost);
+  for (int i = 0; i < table.count; ++i) {
+    const orv::Text& entry = table.entries[static_cast<size_t>(i)];
+    FUZZ_CHECK(entry.Length() == orv::ReplacementTable::kEntryWidth);
+    const orv::Text key = orv::ReplacementKey(entry);
+    FUZZ_CHECK(key.View().find('_') == std::string_view::npos);
+    FUZZ_CHECK(orv::ReplacementText(entry).View().find('_') == std::string_view::npos);
+  }
+
+  orv::Drop().SetLocalSession(true);
+  orv::Session().ScreenRows = 25;
+  orv::Session().SecondsAllowed = 3600;
+  orv::Session().TimeLimitOn = false;
+  orv::Screen().SetMode(25);
+  orv::Screen().Window(1, 3, orv::TextScreen::kColumns, 25);
+  // Replacements are the sysop's and may hold prompts: answers for them.
+  const std::string typed = in.Rest();
+  orv::ConsoleInjectKeys(std::string(4 * typed.size() + 8, '\r'));
+  orv::LineChatFlow flow(&table);
+  for (char c : typed) {
+    if (c == '\0') {
+      flow.SetSide(flow.Prefix() == orv::ChatColourPrefix(orv::ChatSide::kSysop)
+                       ? orv::ChatSide::kCaller
+                       : orv::ChatSide::kSysop);
+      continue;
+    }
+    if (!orv::IsChatCharacter(c)) continue;
+    flow.Type(c);
+    // The column is where the next character of the line goes.
+    FUZZ_CHECK(flow.Column() == flow.Line().Length() + 1);
+    const orv::TextScreen& s = orv::Screen();
+    FUZZ_CHECK(s.CursorColumn() >= s.WindowLeft() && s.CursorColumn() <= s.WindowRight());
+    FUZZ_CHECK(s.CursorRow() >= s.WindowTop() && s.CursorRow() <= s.WindowBottom());
+  }
+  FUZZ_CHECK(orv::ConsoleKeyPressed());
+  while (orv::ConsoleKeyPressed()) orv::ConsoleReadKey();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,20 +137,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::Drop().SetDropNodeNumber(1);
   orv::Drop().SetConferenceAccess("ACC");
   try {
-    switch (in.Byte() % 3) {
+    switch (in.Byte() % 4) {
       case 0:
         ListSettings(in.Rest());
         break;
       case 1:
         Events(in);
         break;
-      default:
+      case 2:
         Conferences(in);
+        break;
+      default:
+        Replacements(in);
         break;
     }
   } catch (const orv::TerminateSignal&) {
     // A read error stops the program: a clean stop here.
   }
+  while (orv::ConsoleKeyPressed()) orv::ConsoleReadKey();
   orv::ClockReset();
   orv::ResetKit();
   return 0;
