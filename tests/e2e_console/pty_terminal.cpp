@@ -1,7 +1,5 @@
 #include "tests/e2e_console/pty_terminal.h"
 
-#include "tests/support/pty.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,11 +9,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "tests/support/pty.h"
+
 namespace orv::test {
 
-PtyTerminal::PtyTerminal() {
+PtyTerminal::PtyTerminal(int rows, int columns) {
   PtyPair pty;
-  if (!OpenPtyPair(25, 80, &pty)) return;
+  if (!OpenPtyPair(rows, columns, &pty)) return;
   master_ = pty.master;
   slave_ = pty.slave;
   slave_path_ = pty.slave_path;

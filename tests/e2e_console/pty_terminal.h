@@ -14,7 +14,7 @@ namespace orv::test {
 
 class PtyTerminal {
  public:
-  PtyTerminal();  // an 80x25 terminal
+  explicit PtyTerminal(int rows = 25, int columns = 80);
   ~PtyTerminal();
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
