@@ -111,5 +111,24 @@ TEST(Screenshot, BadDumpsAreNamedByLine) {
   }
 }
 
+// What make screenshot runs: the sample listing, drawn from the door's own
+// final screen.
+TEST(Screenshot, SampleListingPicture) {
+  TempDir d;
+  const std::string bin = ORV_LASTCALL_BIN;
+  RunOptions o;
+  o.args = {std::string(ORV_SOURCE_DIR) + "/tools/screenshot.sh", bin.substr(0, bin.rfind('/')),
+            d / "listing.svg"};
+  o.timeout_ms = 60000;
+  const RunResult r = RunProgram("/bin/bash", o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string svg = ReadFile(d / "listing.svg");
+  EXPECT_NE(svg.find(">Night</text>"), std::string::npos) << "the newest call";
+  EXPECT_NE(svg.find(">Owl</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">User:Marla</text>"), std::string::npos) << "the status display";
+  EXPECT_NE(svg.find("width=\"720\" height=\"18\" fill=\"#0000AA\""), std::string::npos)
+      << "its blue rows";
+}
+
 }  // namespace
 }  // namespace orv::test
