@@ -1,0 +1,174 @@
+// The caller's line failing under the door: gone during the listing or a
+// file display, or a caller who stops reading for a long time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "doorkit/files/node_status.h"
+#include "lastcall/caller_records.h"
+#include "tests/e2e_faults/door_process.h"
+#include "tests/support/board.h"
+#include "tests/support/process_runner.h"
+
+namespace orv::test {
+namespace {
+
+// Processor time (user + system, in clock ticks) and resident kilobytes of
+// a running process, from /proc.
+struct Usage {
+  long ticks = -1;
+  long rss_kb = -1;
+};
+Usage UsageOf(pid_t pid) {
+  Usage u;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return u;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  u.ticks = utime + stime;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) u.rss_kb = std::stol(line.substr(6));
+  }
+  return u;
+}
+
+class LineFaults : public ::testing::Test {
+ protected:
+  LineFaults() {
+    board_.config.SetBaudRate(38400);
+    board_.config.SetCommType(1);
+    board_.config.SetPortNumber(1);
+    board_.drop.SetCaptureOn(true);
+    board_.drop.SetSecondsLeft(3600);
+    NodeStatsRecord stats;
+    stats.SetCalls(5);
+    board_.AppendRecord("BBS1.DAT", stats);
+    int line[2];
+    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line);
+    door_end_ = line[1];
+    caller_ = line[0];
+  }
+  ~LineFaults() override {
+    if (caller_ >= 0) close(caller_);
+    if (door_end_ >= 0) close(door_end_);
+  }
+  // A call log of `calls` records and a listing that never stops for a
+  // page prompt (its title colour turns the page pause off).
+  void LongListing(int calls) {
+    std::string log;
+    for (int i = 0; i < calls; ++i) {
+      LastCallerRecord call;
+      call.SetNode(1);
+      call.SetUserName(Text("Caller " + std::to_string(i)));
+      call.SetLocation("Far Away");
+      call.SetBaudText("38400");
+      log.append(reinterpret_cast<const char*>(call.Data()), LastCallerRecord::kSize);
+    }
+    board_.WriteText("LASTCALL.DAT", log);
+    board_.WriteText("ORV-LIST.CFG", "COLOR10 = @PAGEOFF@\r\n");
+  }
+  void Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    board_.Write();
+    env["ORVANE_COM1"] = "fd:" + std::to_string(door_end_);
+    ASSERT_TRUE(door_.Start(board_, args, env, {door_end_}, logs_.Path()));
+    close(door_end_);
+    door_end_ = -1;
+  }
+  // The caller reads until `text` came, then the line goes down.
+  void CallerVanishesAfter(const std::string& text) {
+    std::string got;
+    ASSERT_TRUE(ReadUntil(caller_, text, 10000, &got)) << got.substr(0, 300);
+    shutdown(caller_, SHUT_RDWR);
+    close(caller_);
+    caller_ = -1;
+  }
+  int NodeFileStatus() const {
+    const std::string bytes = ReadFile(board_.Path("NODE.1"));
+    if (bytes.size() != static_cast<size_t>(NodeStatusRecord::kSize)) return -1;
+    NodeStatusRecord node;
+    std::copy(bytes.begin(), bytes.end(), node.Data());
+    return node.Status();
+  }
+
+  TestBoard board_;
+  TempDir logs_;
+  DoorProcess door_;
+  int door_end_ = -1;
+  int caller_ = -1;
+};
+
+TEST_F(LineFaults, CallerVanishingDuringTheListingIsALostCarrier) {
+  LongListing(3000);
+  Start({"1", "3000"});
+  CallerVanishesAfter("Caller 2990");
+  ASSERT_TRUE(door_.Wait(10000)) << "the door did not notice the line was gone";
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  EXPECT_NE(board_.ReadScreenDump().FindRow("Lost carrier"), 0) << board_.ReadScreenDump().Text();
+  EXPECT_EQ(NodeFileStatus(), 0);
+}
+
+TEST_F(LineFaults, CallerVanishingDuringAFileDisplayIsALostCarrier) {
+  board_.WriteText("LASTCALL.DAT", "");
+  board_.WriteText("EVENTS.1", "00:01 TYPE NEWS\r\n");
+  std::string news = "@PAGEOFF@NEWS BEGINS\r\n";
+  for (int i = 0; i < 20000; ++i)
+    news += "The news of the night, line " + std::to_string(i) + "\r\n";
+  board_.WriteText("NEWS.ANS", news);
+  board_.drop.SetTimeLeftBase("23:59:30");
+  // A minute passes in a tenth of a second: the event comes at once.
+  Start({"1"}, {{"ORVANE_CLOCK", "2026-12-22T23:59:30*600"}});
+  CallerVanishesAfter("NEWS BEGINS");
+  ASSERT_TRUE(door_.Wait(10000)) << "the door did not notice the line was gone";
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  EXPECT_NE(board_.ReadScreenDump().FindRow("Lost carrier"), 0) << board_.ReadScreenDump().Text();
+}
+
+TEST_F(LineFaults, CallerWhoStopsReadingLeavesTheDoorAsleep) {
+  LongListing(3000);
+  // Small buffers, so the listing is sure to back up in the door.
+  const int small = 16384;
+  setsockopt(door_end_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  Start({"1", "3000"});
+  std::string got;
+  ASSERT_TRUE(ReadUntil(caller_, "Caller 2999", 10000, &got));
+  // The caller reads no more: the door's output backs up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Usage first = UsageOf(door_.Pid());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  const Usage second = UsageOf(door_.Pid());
+  ASSERT_GE(first.ticks, 0);
+  ASSERT_FALSE(door_.Wait(0)) << "the door ended while the caller still held the line";
+  // Asleep: a small part of the two seconds on the processor (ticks are
+  // hundredths of a second), and no memory growing with the held output.
+  EXPECT_LT(second.ticks - first.ticks, 40);
+  EXPECT_LT(second.rss_kb - first.rss_kb, 1024);
+  // An end signal is not held off by the full line.
+  door_.Signal(SIGTERM);
+  ASSERT_TRUE(door_.Wait(5000));
+  EXPECT_EQ(door_.ExitCode(), 128 + SIGTERM) << door_.Err();
+  EXPECT_EQ(NodeFileStatus(), 0);
+}
+
+}  // namespace
+}  // namespace orv::test
