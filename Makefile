@@ -3,6 +3,7 @@
 # starts over when a configure failed.
 BUILD ?= build
 LEAN_BUILD ?= build-lean
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -65,8 +66,9 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
-	@tools/bench.sh $(BUILD)
+# The table of bench/README.md, measured on a release build of its own.
+bench:
+	@bench/run --build $(BENCH_BUILD)
 
 # The demo needs only the door and its tool: no test packages are looked for.
 demo: deps-demo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "doorkit/comm/fossil_driver.h"
@@ -223,6 +225,41 @@ TEST_F(FossilServiceTest, LostCallerEndsWaitsAndCarrier) {
   EXPECT_EQ(Call(0x03, 0).AL() & 0x80, 0);
   EXPECT_EQ(Call(0x02, 0).AH() & 0x80, 0x80);  // a read does not wait for ever
   Call(0x01, 0, 'b');                          // nor does a send
+}
+
+TEST_F(FossilServiceTest, HangupOfASocketLineHasNoPulseToWaitOut) {
+  // Lowering DTR ends a socket line at once: nothing is left for the 600 ms
+  // pulse to do, so the hang-up takes no clock time at all.
+  ClockSetManual(ClockTime{2026, 1, 1, 12, 0, 0, 0});
+  EXPECT_TRUE(FossilHangup(1));
+  EXPECT_TRUE(pair_.PeerClosed());
+  const ClockTime now = ClockNow();
+  EXPECT_EQ(now.second * 1000 + now.millisecond, 0);
+  ClockReset();
+}
+
+TEST_F(FossilServiceTest, LargeOutputArrivesWholeAndInOrder) {
+  // More than the line queues at once, on a telnet line whose 255s double.
+  SocketPair pair;
+  LinesSetForTests(1, Line::FromFd(pair.door, true, false, true));
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += static_cast<char>((i * 7) % 256);
+  std::string got;
+  std::thread reader([&] {
+    const std::string offer = "\xFF\xFB\x01\xFF\xFB\x03";
+    std::string expected = offer;
+    for (char c : text) expected += c == '\xFF' ? std::string("\xFF\xFF") : std::string(1, c);
+    while (got.size() < expected.size()) {
+      const std::string part = pair.Receive(2000);
+      if (part.empty()) break;
+      got += part;
+    }
+    got = got == expected ? "same" : "differs at " + std::to_string(got.size());
+  });
+  for (char c : text) Call(0x01, 0, static_cast<uint8_t>(c));
+  Call(0x08, 0);
+  reader.join();
+  EXPECT_EQ(got, "same");
 }
 
 }  // namespace

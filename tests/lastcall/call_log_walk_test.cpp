@@ -74,6 +74,22 @@ TEST_F(CallLogWalkTest, HiddenCallsDoNotCount) {
   EXPECT_TRUE(Listed(10).empty());
 }
 
+TEST_F(CallLogWalkTest, LongLogsListTheSameAcrossReadBlocks) {
+  // Enough records for several read blocks, growing ones included; counts
+  // that end inside a block, at its edge and past the oldest record.
+  std::vector<Call> calls;
+  for (int i = 0; i < 1000; ++i) calls.push_back({"c" + std::to_string(i), i % 7 == 3});
+  WriteLog(calls, 100);
+  for (int count : {1, 15, 16, 17, 48, 300, 857, 858, 2000}) {
+    Names expected;
+    for (int i = 999; i >= 0 && static_cast<int>(expected.size()) < count; --i) {
+      if (!calls[static_cast<size_t>(i)].unlisted)
+        expected.push_back(calls[static_cast<size_t>(i)].name);
+    }
+    EXPECT_EQ(Listed(count), expected) << count;
+  }
+}
+
 TEST_F(CallLogWalkTest, EmptyFileAndPartRecords) {
   WriteLog({});
   EXPECT_TRUE(Listed(10).empty());

@@ -1,6 +1,7 @@
 #include "doorkit/core/kit.h"
 #include "doorkit/supervision/supervision.h"
 #include "tests/supervision/kit_fixture.h"
+#include "util/clock.h"
 
 namespace orv::test {
 namespace {
@@ -78,6 +79,53 @@ TEST_F(TimeLeftTest, WarningComesOnceBelowThreeMinutes) {
   Session().SecondsAllowed = 100;
   CheckTimeLeft();
   EXPECT_EQ(Captured().find("minutes left"), Captured().rfind("minutes left"));
+}
+
+TEST_F(TimeLeftTest, WithinOneMinuteEveryChangeIsStillSeen) {
+  // Passes in the same minute skip the work, but not a change they would see.
+  SetClock(12, 10, 0);
+  Session().SecondsAllowed = 3600;
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 3600 - 10 * 60);
+  Session().SecondsAllowed = 4200;  // the sysop adds time
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 4200 - 10 * 60);
+  Drop().SetSecondsLeft(5);  // someone else wrote the record
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 4200 - 10 * 60);
+  Drop().SetTimeLeftBase("12:05:00");
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 4200 - 5 * 60);
+  ClockAdvance(59999);  // still 12:10
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 4200 - 5 * 60);
+  ClockAdvance(1);  // 12:11
+  CheckTimeLeft();
+  EXPECT_EQ(Drop().SecondsLeft(), 4200 - 6 * 60);
+  Session().TimeLimitOn = true;
+  Session().SecondsAllowed = 0;
+  EXPECT_SESSION_ENDS(CheckTimeLeft(), "Usertime expired");
+}
+
+TEST(SupervisionWaitMs, SleepsToTheNextMinuteOfTheClockAtMostASecond) {
+  struct Case {
+    const char* clock;
+    int least, most;  // real milliseconds
+  } cases[] = {
+      {"2026-12-22T12:00:00", 900, 1000},    // a minute away: the 1 s cap
+      {"2026-12-22T12:00:59", 1, 1001},      // within the last second
+      {"2026-12-22T12:00:00*600", 90, 101},  // 100 ms per minute
+      {"2026-12-22T12:00:30*6000", 1, 6},    // 5 ms to the turn
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ClockConfigure(c.clock)) << c.clock;
+    const int ms = SupervisionWaitMs();
+    EXPECT_GE(ms, c.least) << c.clock;
+    EXPECT_LE(ms, c.most) << c.clock;
+  }
+  ClockSetManual(ClockTime{2026, 12, 22, 12, 0, 59, 990});
+  EXPECT_EQ(SupervisionWaitMs(), 50);  // a clock only a test moves: look again soon
+  ClockReset();
 }
 
 }  // namespace

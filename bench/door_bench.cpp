@@ -1,0 +1,444 @@
+// The real door, timed from outside as a board runs it, each figure beside a
+// reference run in the same rounds: the listing to a socket-pair caller
+// against `cat` of the same bytes, start-up against /bin/true, long call logs
+// against short ones, and the processor time of doors waiting for a key.
+// Prints one table row per figure: figure | door | reference | ratio.
+//
+//   door_bench [--rounds N] [--door PATH] [FIGURE...]   (no figure: all of them)
+#include <poll.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "bench/bench_support.h"
+#include "lastcall/caller_records.h"
+#include "tests/support/board.h"
+#include "tests/support/pty.h"
+#include "util/time_text.h"
+
+namespace {
+
+using namespace orv::bench;
+using orv::LastCallerRecord;
+using orv::test::TestBoard;
+
+int g_rounds = 5;
+// The door binary measured; --door names another (an older build, say).
+std::string g_door = ORV_LASTCALL_BIN;
+
+// A call log of `records` calls, written in large blocks.
+void WriteCallLog(const TestBoard& board, int records) {
+  constexpr int kBlock = 4096;
+  std::string block;
+  for (int i = 0; i < kBlock; ++i) {
+    LastCallerRecord r;
+    r.SetNode(static_cast<uint8_t>(1 + i % 4));
+    r.SetUserName(orv::Text("Caller ") + std::to_string(i).c_str());
+    r.SetLocation("Somewhere, Someland");
+    r.SetLoginTime("10:00:00");
+    r.SetLogoutTime("10:30");
+    r.SetBaudText("28800");
+    r.SetOnlineSeconds(1800);
+    r.SetUnlisted(i % 16 == 15);  // a few skipped calls, as a real log has
+    block.append(reinterpret_cast<const char*>(r.Data()), LastCallerRecord::kSize);
+  }
+  std::ofstream out(board.Path("LASTCALL.DAT"), std::ios::binary | std::ios::trunc);
+  for (int done = 0; done < records; done += kBlock) {
+    const int n = records - done < kBlock ? records - done : kBlock;
+    out.write(block.data(), static_cast<std::streamsize>(n) * LastCallerRecord::kSize);
+  }
+}
+
+// A board of node 1 with a caller on COM1 (driver 1 FOSSIL, 2 UART).
+struct Board {
+  TestBoard board;
+  explicit Board(int comm_type, int records, bool real_clock = false) {
+    board.config.SetPortNumber(1);
+    board.config.SetBaudRate(38400);
+    board.config.SetDataBits(8);
+    board.config.SetParity('N');
+    board.config.SetStopBits(1);
+    board.config.SetCommType(static_cast<uint8_t>(comm_type));
+    // The door runs on the real clock when it waits: its time counts from now.
+    if (real_clock) board.drop.SetTimeLeftBase(orv::TimeText());
+    board.Write();
+    board.WriteText("BBS1.DAT", std::string(orv::NodeStatsRecord::kSize, '\0'));
+    WriteCallLog(board, records);
+  }
+  SpawnOptions Options(int line_fd, std::vector<std::string> args, bool real_clock = false) const {
+    SpawnOptions o;
+    o.env = board.Env();
+    if (real_clock) o.env.erase("ORVANE_CLOCK");
+    o.env.erase("ORVANE_SCREEN_DUMP");
+    o.env["ORVANE_CONSOLE"] = "none";
+    o.env["ORVANE_COM1"] = "fd:" + std::to_string(line_fd);
+    o.args = std::move(args);
+    o.cwd = board.dir.Path();
+    o.keep_fds = {line_fd};
+    return o;
+  }
+};
+
+struct LineRun {
+  Ended end;
+  size_t bytes = 0;
+  double first_byte = 0;  // seconds from the start to the first byte
+  std::string received;
+};
+
+// Runs `program` with a caller on a socket pair whose key is already waiting;
+// the caller reads until the line closes.
+LineRun RunOnLine(const std::string& program, const std::function<SpawnOptions(int)>& options,
+                  bool keep_bytes = false, bool line_is_stdout = false) {
+  SocketPair pair;
+  (void)!write(pair.peer, "\r", 1);
+  SpawnOptions o = options(pair.door);
+  if (line_is_stdout) o.stdout_fd = pair.door;
+  const Spawned s = Spawn(program, o);
+  pair.CloseDoorEnd();
+  LineRun run;
+  char buf[65536];
+  for (ssize_t n; (n = read(pair.peer, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (run.bytes == 0) run.first_byte = NowSeconds() - s.started;
+    run.bytes += static_cast<size_t>(n);
+    if (keep_bytes) run.received.append(buf, static_cast<size_t>(n));
+  }
+  run.end = Reap(s);
+  return run;
+}
+
+void Row(const std::string& figure, const std::string& door, const std::string& reference,
+         const std::string& ratio) {
+  std::printf("| %s | %s | %s | %s |\n", figure.c_str(), door.c_str(), reference.c_str(),
+              ratio.c_str());
+  std::fflush(stdout);
+}
+
+std::string Fmt(const char* format, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+void ListingThroughput(int comm_type, const char* figure) {
+  constexpr int kCalls = 30000;
+  Board b(comm_type, kCalls + kCalls / 15 + 16);
+  auto door = [&](int fd) { return b.Options(fd, {"1", std::to_string(kCalls)}); };
+  if (const char* wrap = std::getenv("ORV_BENCH_WRAP")) {
+    // Profiling: one run of the door under the given command, nothing timed.
+    for (const char* p = wrap; *p;) {
+      const char* e = std::strchr(p, ' ');
+      const size_t n = e ? static_cast<size_t>(e - p) : std::strlen(p);
+      if (n) WrapCommand().emplace_back(p, n);
+      p += n + (e ? 1 : 0);
+    }
+    RunOnLine(g_door, door);
+    WrapCommand().clear();
+    return;
+  }
+  const LineRun sample = RunOnLine(g_door, door, true);
+  const std::string bytes_file = b.board.Path("listing.bytes");
+  orv::test::WriteFile(bytes_file, sample.received);
+  auto cat = [&](int) {
+    SpawnOptions o;
+    o.args = {bytes_file};
+    return o;
+  };
+  std::vector<double> door_t, cat_t;
+  for (int i = 0; i < g_rounds; ++i) {
+    door_t.push_back(RunOnLine(g_door, door).end.wall);
+    cat_t.push_back(RunOnLine("/bin/cat", cat, false, true).end.wall);
+  }
+  const double mb = static_cast<double>(sample.bytes) / 1e6;
+  const double d = Median(door_t), c = Median(cat_t);
+  Row(figure, Fmt("%.1f MB/s", mb / d), Fmt("%.0f MB/s", mb / c), Fmt("%.3f x", c / d));
+}
+
+void Startup() {
+  Board b(1, 10);
+  auto door = [&](int fd) { return b.Options(fd, {"1", "10"}); };
+  auto truth = [&](int) { return SpawnOptions{}; };
+  std::vector<double> door_t, true_t;
+  for (int i = 0; i < g_rounds; ++i) {
+    door_t.push_back(RunOnLine(g_door, door).first_byte);
+    true_t.push_back(RunOnLine("/bin/true", truth).end.wall);
+  }
+  const double d = Median(door_t), t = Median(true_t);
+  Row("start-up to the first byte sent, against `/bin/true`", Fmt("%.2f ms", d * 1e3),
+      Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
+}
+
+void ListingCost(int calls, int small_log, int large_log, const char* figure) {
+  Board small(1, small_log), large(1, large_log);
+  auto run = [&](const Board& b, int count) {
+    return RunOnLine(g_door,
+                     [&](int fd) {
+                       return b.Options(fd, {"1", std::to_string(count)});
+                     })
+        .end.wall;
+  };
+  std::vector<double> a, r;
+  for (int i = 0; i < g_rounds; ++i) {
+    a.push_back(run(large, calls));
+    r.push_back(run(small, 10));
+  }
+  const double d = Median(a), t = Median(r);
+  Row(figure, Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
+}
+
+void PeakMemory() {
+  Board b(1, 1000);
+  std::vector<double> door_m, true_m;
+  for (int i = 0; i < g_rounds; ++i) {
+    door_m.push_back(static_cast<double>(RunOnLine(g_door, [&](int fd) {
+                                           return b.Options(fd, {"1", "1000"});
+                                         }).end.max_rss_kib));
+    true_m.push_back(static_cast<double>(
+        RunOnLine("/bin/true", [](int) { return SpawnOptions{}; }).end.max_rss_kib));
+  }
+  const double d = Median(door_m), t = Median(true_m);
+  Row("one door's peak memory (listing 1,000 calls), against `/bin/true`",
+      Fmt("%.1f MiB", d / 1024), Fmt("%.1f MiB", t / 1024), Fmt("%.1f x", d / t));
+}
+
+// Reads the caller's side until `marker` came or `timeout_s` passed.
+bool WaitForText(int fd, const std::string& marker, double timeout_s) {
+  std::string got;
+  const double until = NowSeconds() + timeout_s;
+  while (NowSeconds() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[65536];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    got.append(buf, static_cast<size_t>(n));
+    if (got.find(marker) != std::string::npos) return true;
+    if (got.size() > marker.size() * 4) got.erase(0, got.size() - marker.size() * 2);
+  }
+  return false;
+}
+
+const char kPrompt[] = "Press any key to continue";
+
+void CarrierLoss() {
+  Board b(1, 10, true);
+  std::vector<double> door_t, true_t;
+  for (int i = 0; i < g_rounds; ++i) {
+    SocketPair pair;
+    const Spawned s = Spawn(g_door, b.Options(pair.door, {"1"}, true));
+    pair.CloseDoorEnd();
+    if (!WaitForText(pair.peer, kPrompt, 10)) {
+      kill(s.pid, SIGKILL);
+      Reap(s);
+      Row("the door ending after a lost carrier on a socket", "no prompt", "-", "-");
+      return;
+    }
+    const double lost = NowSeconds();
+    close(pair.peer);
+    pair.peer = -1;
+    Reap(s);
+    door_t.push_back(NowSeconds() - lost);
+    true_t.push_back(RunOnLine("/bin/true", [](int) { return SpawnOptions{}; }).end.wall);
+  }
+  const double d = Median(door_t), t = Median(true_t);
+  Row("the door ending after a lost carrier on a socket, against `/bin/true` start to end",
+      Fmt("%.1f ms", d * 1e3), Fmt("%.1f ms", t * 1e3), Fmt("%.1f x", d / t));
+}
+
+// Doors at their press-a-key prompt, each with a caller who types nothing;
+// their processor time over `wall_s`, beside as many `sleep` processes.
+void Waiting(int doors, double wall_s, const char* figure) {
+  TestBoard board;
+  board.config.SetBaudRate(38400);
+  board.config.SetCommType(1);
+  board.config.SetPortNumber(1);
+  board.config.SetNodeCount(static_cast<uint16_t>(doors));
+  board.drop.SetTimeLeftBase(orv::TimeText());
+  board.WriteText("LASTCALL.DAT", "");
+  for (int n = 1; n <= doors; ++n) {
+    board.node = n;
+    board.drop.SetDropNodeNumber(static_cast<uint8_t>(n));
+    board.Write();
+    board.WriteText("BBS" + std::to_string(n) + ".DAT",
+                    std::string(orv::NodeStatsRecord::kSize, '\0'));
+  }
+  std::vector<SocketPair> lines(static_cast<size_t>(doors));
+  std::vector<Spawned> procs;
+  for (int n = 1; n <= doors; ++n) {
+    SocketPair& line = lines[static_cast<size_t>(n - 1)];
+    SpawnOptions o;
+    o.env = board.Env();
+    o.env.erase("ORVANE_CLOCK");
+    o.env.erase("ORVANE_SCREEN_DUMP");
+    o.env["ORVANE_CONSOLE"] = "none";
+    o.env["ORVANE_COM1"] = "fd:" + std::to_string(line.door);
+    o.args = {std::to_string(n)};
+    o.cwd = board.dir.Path();
+    o.keep_fds = {line.door};
+    procs.push_back(Spawn(g_door, o));
+    line.CloseDoorEnd();
+  }
+  int ready = 0;
+  for (auto& line : lines) ready += WaitForText(line.peer, kPrompt, 30) ? 1 : 0;
+  std::vector<Spawned> sleepers;
+  for (int n = 0; n < doors; ++n) {
+    SpawnOptions o;
+    o.args = {"3600"};
+    sleepers.push_back(Spawn("/bin/sleep", o));
+  }
+  auto cpu_of = [](const std::vector<Spawned>& ps) {
+    double sum = 0;
+    for (const Spawned& p : ps) sum += ProcessCpuSeconds(p.pid);
+    return sum;
+  };
+  const double door_before = cpu_of(procs), sleep_before = cpu_of(sleepers);
+  const double start = NowSeconds();
+  std::this_thread::sleep_for(std::chrono::duration<double>(wall_s));
+  const double door_cpu = cpu_of(procs) - door_before;
+  const double sleep_cpu = cpu_of(sleepers) - sleep_before;
+  const double wall = NowSeconds() - start;
+  // Every door ends: its caller hangs up, and what is left is stopped.
+  for (auto& line : lines) {
+    close(line.peer);
+    line.peer = -1;
+  }
+  for (const Spawned& p : sleepers) kill(p.pid, SIGKILL);
+  for (const Spawned& p : sleepers) Reap(p);
+  const double deadline = NowSeconds() + 10;
+  for (const Spawned& p : procs) {
+    int status = 0;
+    while (waitpid(p.pid, &status, WNOHANG) == 0 && NowSeconds() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(p.pid, &status, WNOHANG) == 0) {
+      kill(p.pid, SIGKILL);
+      waitpid(p.pid, &status, 0);
+    }
+  }
+  std::string name = figure;
+  if (ready != doors) name += " (" + std::to_string(ready) + " reached the prompt)";
+  Row(name, Fmt("%.2f %% of one core", 100 * door_cpu / wall),
+      Fmt("%.2f %%", 100 * sleep_cpu / wall), "-");
+}
+
+// One door in a line chat the sysop opened with F1, nobody typing on either
+// side; its processor time over `wall_s`, beside a `sleep`.
+void ChatWaiting(double wall_s) {
+  Board b(1, 10, true);
+  b.board.WriteText("CHATSTAR.ANS", "Welcome to chat\r\n");
+  b.board.WriteText("CHATEND.ANS", "Chat is over\r\n");
+  orv::test::PtyPair pty;
+  if (!orv::test::OpenPtyPair(25, 80, &pty)) {
+    Row("one door in a chat with nobody typing", "no pseudo-terminal", "-", "-");
+    return;
+  }
+  SocketPair line;
+  SpawnOptions o = b.Options(line.door, {"1"}, true);
+  o.env["ORVANE_CONSOLE"] = pty.slave_path;
+  const Spawned door = Spawn(g_door, o);
+  line.CloseDoorEnd();
+  // The sysop's terminal is read all along, as a terminal would.
+  std::atomic<bool> draining{true};
+  std::thread drain([&] {
+    char buf[8192];
+    while (draining) {
+      pollfd p{pty.master, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && read(pty.master, buf, sizeof buf) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  bool chatting = WaitForText(line.peer, kPrompt, 10);
+  if (chatting) {
+    (void)!write(pty.master, "\x1bOP", 3);
+    chatting = WaitForText(line.peer, "Welcome to chat", 10);
+  }
+  SpawnOptions so;
+  so.args = {"3600"};
+  const Spawned sleeper = Spawn("/bin/sleep", so);
+  const double door_before = ProcessCpuSeconds(door.pid);
+  const double sleep_before = ProcessCpuSeconds(sleeper.pid);
+  const double start = NowSeconds();
+  std::this_thread::sleep_for(std::chrono::duration<double>(wall_s));
+  const double door_cpu = ProcessCpuSeconds(door.pid) - door_before;
+  const double sleep_cpu = ProcessCpuSeconds(sleeper.pid) - sleep_before;
+  const double wall = NowSeconds() - start;
+  kill(sleeper.pid, SIGKILL);
+  Reap(sleeper);
+  // The caller hangs up; a door that does not end is stopped.
+  close(line.peer);
+  line.peer = -1;
+  const double deadline = NowSeconds() + 10;
+  int status = 0;
+  while (waitpid(door.pid, &status, WNOHANG) == 0 && NowSeconds() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(door.pid, &status, WNOHANG) == 0) {
+    kill(door.pid, SIGKILL);
+    waitpid(door.pid, &status, 0);
+  }
+  draining = false;
+  drain.join();
+  close(pty.master);
+  close(pty.slave);
+  Row(chatting ? "one door in a chat with nobody typing, against `sleep`"
+               : "one door in a chat with nobody typing (the chat did not start)",
+      Fmt("%.2f %% of one core", 100 * door_cpu / wall), Fmt("%.2f %%", 100 * sleep_cpu / wall),
+      "-");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> figures;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--rounds" && i + 1 < argc) {
+      g_rounds = std::atoi(argv[++i]);
+    } else if (a == "--door" && i + 1 < argc) {
+      g_door = argv[++i];
+    } else {
+      figures.push_back(a);
+    }
+  }
+  const std::map<std::string, std::function<void()>> all = {
+      {"fossil",
+       [] {
+         ListingThroughput(1,
+                           "the door listing 30,000 calls to a socket-pair peer, FOSSIL, "
+                           "against `cat` of the same bytes into a socket pair");
+       }},
+      {"uart", [] { ListingThroughput(2, "the same through the UART driver"); }},
+      {"startup", Startup},
+      {"log10",
+       [] {
+         ListingCost(10, 10, 1000000,
+                     "listing 10 calls from 1,000,000 records, against 10 records");
+       }},
+      {"list1000",
+       [] { ListingCost(1000, 1100, 1100, "listing 1,000 calls, against listing 10"); }},
+      {"memory", PeakMemory},
+      {"carrier", CarrierLoss},
+      {"wait1", [] { Waiting(1, 10, "one door waiting at the prompt, against `sleep`"); }},
+      {"chat", [] { ChatWaiting(10); }},
+      {"wait225",
+       [] {
+         Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
+       }},
+  };
+  const char* order[] = {"fossil", "uart",    "startup", "log10", "list1000",
+                         "memory", "carrier", "wait1",   "chat",  "wait225"};
+  if (figures.empty()) figures.assign(std::begin(order), std::end(order));
+  for (const std::string& f : figures) {
+    auto it = all.find(f);
+    if (it == all.end()) {
+      std::fprintf(stderr, "door_bench: no figure %s\n", f.c_str());
+      return 2;
+    }
+    it->second();
+  }
+  return 0;
+}

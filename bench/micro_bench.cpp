@@ -1,0 +1,141 @@
+// The two in-memory stages every byte for the caller passes: the code
+// expansion and the local emulator, each beside a plain copy of the same
+// bytes in the same rounds. Our own timing loop (no benchmark library), the
+// median of several rounds. Prints one table row per figure:
+// figure | stage | reference | ratio.
+//
+//   micro_bench [--rounds N]
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/output/ansi_emulator.h"
+#include "doorkit/output/expand_codes.h"
+#include "platform/screen.h"
+
+namespace {
+
+using orv::bench::Median;
+using orv::bench::NowSeconds;
+
+int g_rounds = 7;
+
+void SetUpKit() {
+  orv::ResetKit();
+  orv::Kit().Kit = std::make_unique<orv::KitRecord>();
+  orv::Kit().Kit->Session = std::make_unique<orv::DoorSession>();
+  orv::Session().ScreenRows = 25;
+  orv::Drop().SetPageLength(24);
+  orv::Drop().SetStatusDisplayOn(true);
+  orv::Drop().SetGraphicsMode("ANS");
+  orv::Drop().SetUserName("Ada Lovelace");
+  orv::Screen().SetMode(25);
+  orv::Screen().Window(1, 3, 80, 25);
+  orv::ResetAnsiState();
+}
+
+// What a display file gives the emulator: a colour sequence every ten
+// characters, lines ended by CR LF, the screen scrolling.
+std::string AnsiText() {
+  static const char* const kColours[] = {"\x1b[1;33m", "\x1b[0;36m", "\x1b[1;37;44m",
+                                         "\x1b[0;32m", "\x1b[1;31m", "\x1b[0m"};
+  const std::string words = "The quick brown fox jumps over the lazy dog, 1234567890! ";
+  std::string out;
+  int colour = 0;
+  for (int line = 0; line < 400; ++line) {
+    for (int column = 0; column < 70; column += 10) {
+      out += kColours[colour++ % 6];
+      for (int i = 0; i < 10; ++i)
+        out += words[static_cast<size_t>(line + column + i) % words.size()];
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// A board text: a colour code every ten characters, now and then a name.
+std::vector<orv::Text> CodeLines() {
+  static const char* const kColours[] = {"@X0F", "@X1E", "@X07", "@X4C", "@x0a", "@X70"};
+  std::vector<orv::Text> lines;
+  for (int variant = 0; variant < 6; ++variant) {
+    std::string line;
+    for (int i = 0; line.size() < 240; ++i) {
+      line += kColours[(variant + i) % 6];
+      line += i % 7 == 3 ? "@USERNAME@" : "Last call ";
+    }
+    lines.emplace_back(line.substr(0, 250));
+  }
+  return lines;
+}
+
+// Seconds per pass of `work`, median of the rounds, each round long enough
+// to time.
+template <typename Work>
+double TimePerPass(Work work) {
+  std::vector<double> rounds;
+  for (int r = 0; r < g_rounds; ++r) {
+    int passes = 0;
+    const double start = NowSeconds();
+    double now = start;
+    while (now - start < 0.05) {
+      work();
+      ++passes;
+      now = NowSeconds();
+    }
+    rounds.push_back((now - start) / passes);
+  }
+  return Median(rounds);
+}
+
+// A plain copy of `bytes` bytes, the memory speed the stages are held to.
+double CopyPerPass(size_t bytes) {
+  std::vector<char> from(bytes, 'x'), to(bytes);
+  return TimePerPass([&] {
+    std::memcpy(to.data(), from.data(), bytes);
+    asm volatile("" : : "r"(to.data()) : "memory");
+  });
+}
+
+void Row(const char* figure, double bytes, double stage_s, double copy_s) {
+  std::printf("| %s | %.0f MB/s | %.0f MB/s | %.3f x |\n", figure, bytes / stage_s / 1e6,
+              bytes / copy_s / 1e6, copy_s / stage_s);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) g_rounds = std::atoi(argv[++i]);
+  }
+  SetUpKit();
+
+  const std::string ansi = AnsiText();
+  // As the pipeline hands it over: one piece of at most 255 bytes at a time.
+  const double emulator = TimePerPass([&] {
+    for (size_t at = 0; at < ansi.size(); at += 255) {
+      orv::LocalAnsiWrite(std::string_view(ansi).substr(at, 255));
+    }
+  });
+  Row("local ANSI emulator, display-file text with a colour every 10 characters, against a copy",
+      static_cast<double>(ansi.size()), emulator, CopyPerPass(ansi.size()));
+
+  const std::vector<orv::Text> lines = CodeLines();
+  size_t code_bytes = 0;
+  for (const orv::Text& line : lines) code_bytes += static_cast<size_t>(line.Length());
+  orv::Pieces pieces;
+  const double expand = TimePerPass([&] {
+    for (const orv::Text& line : lines) {
+      orv::ExpandCodes(line, &pieces, true);
+      asm volatile("" : : "r"(&pieces) : "memory");
+    }
+  });
+  Row("`ExpandCodes`, a colour code every 10 characters, against a copy",
+      static_cast<double>(code_bytes), expand, CopyPerPass(code_bytes));
+  orv::ResetKit();
+  return 0;
+}
