@@ -127,7 +127,13 @@ TEST_P(EndSignalRun, EndsTheSessionInOrder) {
   close(console.slave);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, EndSignalRun, ::testing::Values(SIGTERM, SIGINT));
+std::string SignalName(const ::testing::TestParamInfo<int>& info) {
+  return info.param == SIGTERM  ? "SIGTERM"
+         : info.param == SIGINT ? "SIGINT"
+                                : "Signal" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, EndSignalRun, ::testing::Values(SIGTERM, SIGINT), SignalName);
 
 TEST_F(SignalRun, ConsoleTerminalGoingAwayLeavesTheCallerConnected) {
   PtyPair console;
