@@ -251,6 +251,13 @@ int TextFile::Append(const Text& name) {
   return OpenPath(path_, O_WRONLY | O_APPEND, &fd_);
 }
 
+int TextFile::AppendOrCreate(const Text& name) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  error_ = 0;
+  return OpenPath(path_, O_WRONLY | O_CREAT | O_APPEND, &fd_);
+}
+
 bool TextFile::Fill() {
   if (at_end_ || fd_ < 0) return false;
   if (buffer_pos_ < buffer_len_) return true;

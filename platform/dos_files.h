@@ -76,6 +76,9 @@ class TextFile {
   int Create(const Text& name);
   // Appends to an existing file; kDosFileNotFound when there is none.
   int Append(const Text& name);
+  // Appends, creating the file when there is none, in one step: doors that
+  // start a shared file at the same moment never truncate each other's lines.
+  int AppendOrCreate(const Text& name);
   bool IsOpen() const { return fd_ >= 0; }
 
   // End of file: the physical end, or an end-of-file mark (1Ah) next.

@@ -11,11 +11,10 @@ namespace {
 
 const Text kSeparatorDashes(29, '-');
 
-// Appends when the file is there, creates it otherwise.
+// Appends when the file is there, creates it otherwise; one step, since
+// other nodes may be starting the same file at this moment.
 int OpenForAppending(TextFile& file, const Text& name) {
-  int err = file.Append(name);
-  if (err == kDosFileNotFound) err = file.Create(name);
-  return err;
+  return file.AppendOrCreate(name);
 }
 
 }  // namespace
