@@ -118,6 +118,20 @@ int LeftMs(std::chrono::steady_clock::time_point end) {
 }
 }  // namespace
 
+Drain::Drain(int fd)
+    : thread_([this, fd] {
+        std::string sink;
+        while (!stop_) {
+          sink.clear();
+          ReadUntil(fd, "\x01never", 20, &sink);
+        }
+      }) {}
+
+Drain::~Drain() {
+  stop_ = true;
+  thread_.join();
+}
+
 bool ReadUntil(int fd, const std::string& text, int timeout_ms, std::string* got) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (got->find(text) == std::string::npos) {

@@ -4,8 +4,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/board.h"
@@ -41,6 +43,19 @@ class DoorProcess {
   int exit_code_ = -1;
   int killed_by_ = 0;
   std::string err_path_;
+};
+
+// Reads and drops what the door draws on a pty's master while it lives.
+class Drain {
+ public:
+  explicit Drain(int fd);
+  ~Drain();
+  Drain(const Drain&) = delete;
+  Drain& operator=(const Drain&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // Reads from `fd` until `text` has arrived (true) or `timeout_ms` passed;

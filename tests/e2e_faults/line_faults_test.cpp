@@ -16,6 +16,7 @@
 #include "tests/e2e_faults/door_process.h"
 #include "tests/support/board.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/pty.h"
 
 namespace orv::test {
 namespace {
@@ -168,6 +169,29 @@ TEST_F(LineFaults, CallerWhoStopsReadingLeavesTheDoorAsleep) {
   ASSERT_TRUE(door_.Wait(5000));
   EXPECT_EQ(door_.ExitCode(), 128 + SIGTERM) << door_.Err();
   EXPECT_EQ(NodeFileStatus(), 0);
+}
+
+TEST_F(LineFaults, CallerVanishingDuringAChatIsALostCarrier) {
+  board_.WriteText("LASTCALL.DAT", "");
+  board_.WriteText("CHATSTAR.ANS", "Welcome to chat\r\n");
+  board_.WriteText("CHATEND.ANS", "Chat is over\r\n");
+  PtyPair console;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+  {
+    Drain drain(console.master);
+    Start({"1"}, {{"ORVANE_CONSOLE", console.slave_path}});
+    std::string got;
+    ASSERT_TRUE(ReadUntil(caller_, "Press any key to continue", 10000, &got)) << got;
+    ASSERT_EQ(write(console.master, "\x1bOP", 3), 3);  // the sysop's F1
+    CallerVanishesAfter("Welcome to chat");
+    ASSERT_TRUE(door_.Wait(10000)) << "the chat did not notice the line was gone";
+  }
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  EXPECT_NE(board_.ReadScreenDump().FindRow("Lost carrier"), 0) << board_.ReadScreenDump().Text();
+  EXPECT_EQ(NodeFileStatus(), 0);
+  close(console.master);
+  close(console.slave);
 }
 
 }  // namespace

@@ -23,27 +23,6 @@ namespace {
 
 const std::string kPrompt = "Press any key to continue";
 
-// Reads and drops what the door draws on a pty's master until stopped.
-class Drain {
- public:
-  explicit Drain(int fd)
-      : thread_([this, fd] {
-          std::string sink;
-          while (!stop_) {
-            sink.clear();
-            ReadUntil(fd, "\x01never", 20, &sink);
-          }
-        }) {}
-  ~Drain() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 class SignalRun : public ::testing::Test {
  protected:
   SignalRun() {
