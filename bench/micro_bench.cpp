@@ -4,7 +4,7 @@
 // median of several rounds. Prints one table row per figure:
 // figure | stage | reference | ratio.
 //
-//   micro_bench [--rounds N]
+//   micro_bench [--rounds N] [emulator|expand]   (no figure: both)
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -109,33 +109,42 @@ void Row(const char* figure, double bytes, double stage_s, double copy_s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool emulator_on = true, expand_on = true;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) g_rounds = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      g_rounds = std::atoi(argv[++i]);
+    } else {
+      emulator_on = std::strcmp(argv[i], "emulator") == 0;
+      expand_on = std::strcmp(argv[i], "expand") == 0;
+    }
   }
   SetUpKit();
 
-  const std::string ansi = AnsiText();
-  // As the pipeline hands it over: one piece of at most 255 bytes at a time.
-  const double emulator = TimePerPass([&] {
-    for (size_t at = 0; at < ansi.size(); at += 255) {
-      orv::LocalAnsiWrite(std::string_view(ansi).substr(at, 255));
-    }
-  });
-  Row("local ANSI emulator, display-file text with a colour every 10 characters, against a copy",
-      static_cast<double>(ansi.size()), emulator, CopyPerPass(ansi.size()));
-
-  const std::vector<orv::Text> lines = CodeLines();
-  size_t code_bytes = 0;
-  for (const orv::Text& line : lines) code_bytes += static_cast<size_t>(line.Length());
-  orv::Pieces pieces;
-  const double expand = TimePerPass([&] {
-    for (const orv::Text& line : lines) {
-      orv::ExpandCodes(line, &pieces, true);
-      asm volatile("" : : "r"(&pieces) : "memory");
-    }
-  });
-  Row("`ExpandCodes`, a colour code every 10 characters, against a copy",
-      static_cast<double>(code_bytes), expand, CopyPerPass(code_bytes));
+  if (emulator_on) {
+    const std::string ansi = AnsiText();
+    // As the pipeline hands it over: one piece of at most 255 bytes at a time.
+    const double emulator = TimePerPass([&] {
+      for (size_t at = 0; at < ansi.size(); at += 255) {
+        orv::LocalAnsiWrite(std::string_view(ansi).substr(at, 255));
+      }
+    });
+    Row("local ANSI emulator, display-file text with a colour every 10 characters, against a copy",
+        static_cast<double>(ansi.size()), emulator, CopyPerPass(ansi.size()));
+  }
+  if (expand_on) {
+    const std::vector<orv::Text> lines = CodeLines();
+    size_t code_bytes = 0;
+    for (const orv::Text& line : lines) code_bytes += static_cast<size_t>(line.Length());
+    orv::Pieces pieces;
+    const double expand = TimePerPass([&] {
+      for (const orv::Text& line : lines) {
+        orv::ExpandCodes(line, &pieces, true);
+        asm volatile("" : : "r"(&pieces) : "memory");
+      }
+    });
+    Row("`ExpandCodes`, a colour code every 10 characters, against a copy",
+        static_cast<double>(code_bytes), expand, CopyPerPass(code_bytes));
+  }
   orv::ResetKit();
   return 0;
 }

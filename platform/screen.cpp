@@ -61,6 +61,21 @@ void TextScreen::PutCell(int column, int row, uint8_t c, uint8_t a) {
 }
 
 void TextScreen::ScrollUp() {
+  if (win_x1_ == 1 && win_x2_ == kColumns && win_y2_ > win_y1_) {
+    // Whole rows lie one after another: one forward copy for the lot, in
+    // blocks (the library's move of overlapping memory is slow here).
+    uint8_t* to = &memory_[Offset(1, win_y1_)];
+    const uint8_t* from = to + kColumns * 2;
+    const size_t n = static_cast<size_t>((win_y2_ - win_y1_) * kColumns * 2);
+    constexpr size_t kBlock = 32;  // a row's 160 bytes are five blocks
+    for (size_t i = 0; i < n; i += kBlock) {
+      uint8_t block[kBlock];
+      std::memcpy(block, from + i, kBlock);
+      std::memcpy(to + i, block, kBlock);
+    }
+    for (int x = win_x1_; x <= win_x2_; ++x) PutCell(x, win_y2_, ' ', attr_);
+    return;
+  }
   for (int row = win_y1_; row < win_y2_; ++row) {
     size_t to = Offset(win_x1_, row);
     size_t from = Offset(win_x1_, row + 1);

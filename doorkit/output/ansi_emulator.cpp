@@ -105,12 +105,26 @@ void LocalAnsiWrite(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    if (Ansi().AnsiPending.Empty()) {
+    Text& pending = Ansi().AnsiPending;
+    if (pending.Empty()) {
       const char* run = p;
       while (p < end && IsPlainAnsiChar(*p)) ++p;
       if (p > run) {
         LocalPutRun(run, static_cast<size_t>(p - run));
         continue;
+      }
+      // A whole ESC "[" digits-and-semicolons final-letter sequence at hand:
+      // collected at once, as it would be a character at a time.
+      if (end - p >= 3 && p[0] == kEsc && p[1] == '[') {
+        const char* q = p + 2;
+        while (q < end && (IsDigit(*q) || *q == ';') && q - p < kMaxPending) ++q;
+        if (q < end && IsFinalLetter(*q)) {
+          pending.Append(std::string_view(p, static_cast<size_t>(q - p)));
+          AnsiCarryOut(*q);
+          pending.Clear();
+          p = q + 1;
+          continue;
+        }
       }
     }
     LocalAnsiPut(*p++);

@@ -73,44 +73,60 @@ bool IsPlainChar(char c) {
   return c != '@' && c != ':' && c != kPromptKey;
 }
 
-const std::string_view kBackground[8] = {";40", ";44", ";42", ";46", ";41", ";45", ";43", ";47"};
-const std::string_view kForeground[8] = {";30", ";34", ";32", ";36", ";31", ";35", ";33", ";37"};
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-void AppendBackground(Text& sequence, char digit) {
-  const int v = HexValue(Upper(digit));
-  if (v < 0) {
-    sequence.Append(std::string_view(";47"));
-    return;
-  }
-  sequence.Append(kBackground[v & 7]);
-  if (v >= 8) sequence.Append(std::string_view(";5"));
+bool Ansi(ExpansionState& s) {
+  if (s.CallerAnsi < 0) s.CallerAnsi = CallerHasAnsi() ? 1 : 0;
+  return s.CallerAnsi == 1;
 }
 
-void AppendForeground(Text& sequence, char digit) {
-  const int v = HexValue(digit);  // lower-case digits are not valid here
-  if (v < 0) {
-    sequence.Append(std::string_view("[1;30"));
-    return;
+// The ANSI colour digit of each PC colour 0..7.
+constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+// The sequence of a colour code: ESC "[" bold ";3" foreground ";4"
+// background [";5" blink] "m", written straight into a buffer, since a code
+// comes every few characters.
+int ColourBytes(char foreground, char background, char* out) {
+  int n = 0;
+  out[n++] = kEsc;
+  const int fg = HexValue(foreground);  // lower-case digits are not valid here
+  if (fg < 0) {
+    for (char c : std::string_view("[1;30")) out[n++] = c;
+  } else {
+    out[n++] = '[';
+    out[n++] = fg >= 8 ? '1' : '0';
+    out[n++] = ';';
+    out[n++] = '3';
+    out[n++] = kAnsiDigit[fg & 7];
   }
-  sequence.Append(std::string_view(v >= 8 ? "[1" : "[0"));
-  sequence.Append(kForeground[v & 7]);
+  const int bg = HexValue(Upper(background));
+  out[n++] = ';';
+  out[n++] = '4';
+  if (bg < 0) {
+    out[n++] = '7';
+  } else {
+    out[n++] = kAnsiDigit[bg & 7];
+    if (bg >= 8) {
+      out[n++] = ';';
+      out[n++] = '5';
+    }
+  }
+  out[n++] = 'm';
+  return n;
 }
 
 void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
   s.ColourSequence.Clear();
   // A code cut short by the end of the text names no colour and is dropped.
   const bool complete = s.ScanPosition + 3 <= text.Length();
-  if (CallerHasAnsi() && complete) {
-    s.ColourSequence += kEsc;
-    AppendForeground(s.ColourSequence, At(text, s.ScanPosition + 3));
-    AppendBackground(s.ColourSequence, At(text, s.ScanPosition + 2));
-    s.ColourSequence += 'm';
+  if (complete && Ansi(s)) {
+    char bytes[16];
+    const int n = ColourBytes(At(text, s.ScanPosition + 3), At(text, s.ScanPosition + 2), bytes);
+    s.ColourSequence.Append(std::string_view(bytes, static_cast<size_t>(n)));
   }
   s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 4);
   AddItem(s, pieces, s.ColourSequence, true);
@@ -118,7 +134,7 @@ void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
 
 void ClearScreenCode(ExpansionState& s, Pieces& pieces) {
   Text item;
-  if (CallerHasAnsi()) {
+  if (Ansi(s)) {
     item += kEsc;
     item += "[2J";
   } else {
@@ -145,6 +161,7 @@ void NamedCode(ExpansionState& s, const Text& text, Pieces& pieces, bool perform
     s.CodeText = "@";
     --s.ScanPosition;
   }
+  if (perform_actions) s.CallerAnsi = -1;
   ClosingRule(s, text, pieces);
 }
 
@@ -248,7 +265,10 @@ void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
     if (c != '@' && !IsSuffixStart(text, s.ScanPosition)) {
       s.AfterCode = false;
       if (c == kPromptKey) {
-        if (perform_actions) PressKeyPrompt();
+        if (perform_actions) {
+          PressKeyPrompt();
+          s.CallerAnsi = -1;
+        }
       } else {
         s.LastLength = 0;
         AddChar(s, out, c);

@@ -24,6 +24,9 @@ struct ExpansionState {
   int16_t DigitCount = 0;
   int16_t FieldWidth = 0;
   bool AfterCode = false;
+  // CallerHasAnsi, asked once per expansion: -1 until asked, and again after
+  // an action (a hot key there may switch the caller's graphics).
+  int8_t CallerAnsi = -1;
 };
 
 using Pieces = std::array<Text, 3>;
