@@ -84,7 +84,8 @@ void LoadSystemConfig() {
   }
   if (file.Size() < 1 || file.Read(cfg.Data()) != kDosOk) {
     cfg.Clear();
-    SysopNote(file.Path() + ": shorter than its 10000-byte record; the node's settings read as zeros");
+    SysopNote(file.Path() +
+              ": shorter than its 10000-byte record; the node's settings read as zeros");
   }
 }
 

@@ -242,7 +242,8 @@ TEST(RowPiecesTest, ColoursGoWhereTheirKeysSay) {
   for (int n = 1; n <= ListColors::kCount; ++n) colors.Set(n, "<" + std::to_string(n) + ">");
   const std::string row = Concat(RowPieces(SampleCall(), colors));
   EXPECT_EQ(row.rfind("<1><2>14.4 <3>1<8><9>*@X07<1>A Caller", 0), 0u) << row;
-  for (const char* part : {" <4>Somewhere", " <5>23:50:12", "<6> [", "] <8>", "0:20 <7>", "12mb<1>"})
+  for (const char* part :
+       {" <4>Somewhere", " <5>23:50:12", "<6> [", "] <8>", "0:20 <7>", "12mb<1>"})
     EXPECT_NE(row.find(part), std::string::npos) << part;
 }
 
@@ -257,8 +258,8 @@ TEST(RowPiecesTest, RecordTextsAreMarkedAsText) {
   std::vector<std::string> texts, codes;
   for (const RowPiece& p : RowPieces(r, DefaultListColors()))
     (p.from_record ? texts : codes).push_back(p.text.Str());
-  EXPECT_EQ(texts, (std::vector<std::string>{"Locl ", "@HANGUP@        ",
-                                             "@LASTDIR@             ", "@CLS@   "}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Locl ", "@HANGUP@        ", "@LASTDIR@             ",
+                                             "@CLS@   "}));
   for (const std::string& c : codes) {
     for (const char* code : {"@HANGUP@", "@LASTDIR@", "@CLS@", "@PAUSE@"})
       EXPECT_EQ(c.find(code), std::string::npos) << c;
