@@ -287,6 +287,11 @@ bool TextFile::PeekChar(char* c) {
   return true;
 }
 
+std::string_view TextFile::Buffered() {
+  if (!Fill()) return {};
+  return {buffer_ + buffer_pos_, static_cast<size_t>(buffer_len_ - buffer_pos_)};
+}
+
 bool TextFile::Eof() {
   char c;
   return !PeekChar(&c) || c == 0x1A;

@@ -87,6 +87,12 @@ class TextFile {
   bool ReadChar(char* c);
   // Peeks the next character without taking it; false at the end.
   bool PeekChar(char* c);
+  // The bytes read ahead and not taken yet, reading more when none are left;
+  // empty at the physical end or after a failed read (Error()). Valid until
+  // the next call on the file.
+  std::string_view Buffered();
+  // Takes `n` of the bytes Buffered gave.
+  void Skip(size_t n) { buffer_pos_ += static_cast<int>(n); }
   // One line without its end (CR LF, LF or CR). Characters past 255 are
   // dropped. False at the end of the file.
   bool ReadLine(Text* line);

@@ -61,25 +61,38 @@ bool KeepShowing(TextFile& file) {
 }
 
 // One line in chunks of at most 255 characters, a new chunk before each ESC.
+// The line ends before a CR or at the end of the file (its end or a 1Ah
+// mark); a CR or LF it starts with is the previous line's end and is skipped.
+// Read a buffer at a time, the same steps for every character.
 void ShowLine(TextFile& file) {
+  constexpr char kEndMark = 0x1A;
   Text chunk;
-  char c;
-  do {
-    if (!file.ReadChar(&c)) {
-      if (file.Error() != kDosOk) ReadFailed(file);
-      break;
+  bool first = true;
+  for (bool done = false; !done;) {
+    const std::string_view bytes = file.Buffered();
+    if (bytes.empty()) break;  // the end, or a failed read (below)
+    size_t taken = 0;
+    while (taken < bytes.size()) {
+      const char c = bytes[taken];
+      if (c == kEndMark || (c == '\r' && !first)) {
+        done = true;
+        break;
+      }
+      first = false;
+      ++taken;
+      if (c == '\r' || c == '\n') continue;
+      if (c == kEsc && !chunk.Empty()) {
+        DoorWrite(chunk);
+        chunk.Clear();
+      }
+      chunk += c;
+      if (chunk.Length() == Text::kMax) {
+        DoorWrite(chunk);
+        chunk.Clear();
+      }
     }
-    if (c == '\r' || c == '\n') continue;  // the previous line's end
-    if (c == kEsc && !chunk.Empty()) {
-      DoorWrite(chunk);
-      chunk.Clear();
-    }
-    chunk += c;
-    if (chunk.Length() == Text::kMax) {
-      DoorWrite(chunk);
-      chunk.Clear();
-    }
-  } while (!file.Eof() && !(file.PeekChar(&c) && c == '\r'));
+    file.Skip(taken);
+  }
   if (file.Error() != kDosOk) ReadFailed(file);
   if (!chunk.Empty()) DoorWrite(chunk);
 }
