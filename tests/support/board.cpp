@@ -38,8 +38,8 @@ TestBoard::TestBoard() {
   drop.SetStatusDisplayOn(true);
 
   strings = {
-      {10, "Chat mode started, the sysop is here."},
-      {11, "Chat ended, back to the door."},
+      {10, "@X0E"},  // the chat colours: the sysop's, the caller's
+      {11, "@X0B"},
       {71, "Press any key to continue"},
       {72, "More [Y/n/ns]?"},
       {73, "The sysop is viewing a file, please wait..."},
