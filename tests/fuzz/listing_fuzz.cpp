@@ -3,12 +3,18 @@
 // statistics and the listing's settings. The door always comes to an end
 // (a clean stop with an exit code), never a crash or a hang, and the cursor
 // stays in the window. The board's paths are kept inside our own directory.
+// When the input asks, COM1 is a socket pair whose caller sends keys and
+// takes whatever the door sends, so the line and both drivers run too.
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doorkit/comm/com_port.h"
@@ -19,6 +25,7 @@
 #include "doorkit/core/system_config.h"
 #include "lastcall/run_last_callers.h"
 #include "platform/console.h"
+#include "platform/line_backend.h"
 #include "platform/lines.h"
 #include "platform/pc_hardware.h"
 #include "platform/screen.h"
@@ -63,6 +70,35 @@ std::string Padded(std::string bytes, bool pad, size_t to) {
   return bytes;
 }
 
+// The caller's side of COM1: a few keys, then everything read until the
+// door's end closes.
+class Caller {
+ public:
+  Caller(bool telnet, bool utf8) {
+    int fds[2];
+    FUZZ_CHECK(socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0);
+    orv::LinesSetForTests(1, orv::Line::FromFd(fds[0], telnet, utf8, true));
+    fd_ = fds[1];
+    const std::string keys(64, '\r');
+    FUZZ_CHECK(write(fd_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()));
+    reader_ = std::thread([this] {
+      char buf[4096];
+      while (read(fd_, buf, sizeof buf) > 0) {
+      }
+    });
+  }
+  // Called once the door's end is closed.
+  ~Caller() {
+    shutdown(fd_, SHUT_RDWR);
+    reader_.join();
+    close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+  std::thread reader_;
+};
+
 void CheckCursor() {
   const orv::TextScreen& s = orv::Screen();
   FUZZ_CHECK(s.CursorColumn() >= s.WindowLeft() && s.CursorColumn() <= s.WindowRight());
@@ -101,6 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::LinesResetForTests();
   orv::ComResetForTests();
   orv::UartReset();
+  for (int p = 1; p <= orv::kLinePorts; ++p) orv::LinesSetForTests(p, nullptr);
+  std::unique_ptr<Caller> caller;
+  if (whole & 8) caller = std::make_unique<Caller>((whole & 16) != 0, (whole & 32) != 0);
+  // When the seeds' caller came on.
   orv::ClockSetManual(orv::ClockTime{2026, 12, 22, 12, 0, 0, 0});
   while (orv::ConsoleKeyPressed()) orv::ConsoleReadKey();
   // Answers for every prompt a page of rows can ask for.
@@ -127,9 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   while (orv::ConsoleKeyPressed()) orv::ConsoleReadKey();
   orv::ClockReset();
+  orv::UartClose();
+  orv::PcHardwareResetForTests();
+  orv::LinesResetForTests();
+  caller.reset();
   orv::UartReset();
   orv::ComResetForTests();
-  orv::LinesResetForTests();
   orv::ReleaseScreenSave();
   orv::ResetKit();
   return 0;
