@@ -171,6 +171,35 @@ TEST_F(LineFaults, CallerWhoStopsReadingLeavesTheDoorAsleep) {
   EXPECT_EQ(NodeFileStatus(), 0);
 }
 
+TEST_F(LineFaults, NodeLogOnAFullDiskLeavesTheSessionRunning) {
+  board_.WriteText("LASTCALL.DAT", "");
+  board_.WriteText("CHATSTAR.ANS", "Welcome to chat\r\n");
+  board_.WriteText("CHATEND.ANS", "Chat is over\r\n");
+  ASSERT_EQ(symlink("/dev/full", board_.Path("LOG1.TXT").c_str()), 0);
+  PtyPair console;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+  std::string got;
+  {
+    Drain drain(console.master);
+    Start({"1"}, {{"ORVANE_CONSOLE", console.slave_path}});
+    ASSERT_TRUE(ReadUntil(caller_, "Press any key to continue", 10000, &got)) << got;
+    // The chat's start and end each write a log line the disk cannot take.
+    ASSERT_EQ(write(console.master, "\x1bOP", 3), 3);
+    ASSERT_TRUE(ReadUntil(caller_, "Welcome to chat", 10000, &got)) << got;
+    // The caller's typing comes back, each character in the caller's colour.
+    ASSERT_EQ(send(caller_, "~", 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(ReadUntil(caller_, "~", 10000, &got)) << got;
+    ASSERT_EQ(write(console.master, "\x1bOP", 3), 3);
+    ASSERT_TRUE(ReadUntil(caller_, "Chat is over", 10000, &got)) << got;
+    ASSERT_TRUE(door_.Wait(10000));
+  }
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  EXPECT_EQ(got.find("Runtime error"), std::string::npos);
+  EXPECT_EQ(door_.Err().find("Runtime error"), std::string::npos) << door_.Err();
+  close(console.master);
+  close(console.slave);
+}
+
 TEST_F(LineFaults, CallerVanishingDuringAChatIsALostCarrier) {
   board_.WriteText("LASTCALL.DAT", "");
   board_.WriteText("CHATSTAR.ANS", "Welcome to chat\r\n");
