@@ -165,22 +165,7 @@ int RecordFile::Seek(int32_t index) {
 }
 
 int RecordFile::Read(void* record) {
-  if (fd_ < 0) return kDosFileNotOpen;
-  auto* out = static_cast<char*>(record);
-  size_t done = 0;
-  auto n = static_cast<size_t>(record_size_);
-  off_t offset = static_cast<off_t>(position_ * record_size_);
-  while (done < n) {
-    ssize_t r = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
-    }
-    if (r == 0) return kDosReadPastEnd;
-    done += static_cast<size_t>(r);
-  }
-  ++position_;
-  return kDosOk;
+  return ReadRecords(record, 1);
 }
 
 int RecordFile::ReadRecords(void* records, int count) {
@@ -188,7 +173,7 @@ int RecordFile::ReadRecords(void* records, int count) {
   if (count <= 0) return kDosOk;
   auto* out = static_cast<char*>(records);
   const size_t n = static_cast<size_t>(record_size_) * static_cast<size_t>(count);
-  const off_t offset = static_cast<off_t>(position_ * record_size_);
+  const off_t offset = static_cast<off_t>(position_) * record_size_;
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
@@ -205,7 +190,7 @@ int RecordFile::ReadRecords(void* records, int count) {
 
 int RecordFile::Write(const void* record) {
   if (fd_ < 0) return kDosFileNotOpen;
-  off_t offset = static_cast<off_t>(position_ * record_size_);
+  off_t offset = static_cast<off_t>(position_) * record_size_;
   const auto* data = static_cast<const char*>(record);
   size_t n = static_cast<size_t>(record_size_);
   size_t done = 0;

@@ -11,21 +11,15 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/test_kit.h"
 
 namespace orv::test {
 
 class CoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetKit();
-    KitState& k = Kit();
-    k.Kit = std::make_unique<KitRecord>();
-    k.Kit->Session = std::make_unique<DoorSession>();
-    k.Kit->StringBlock1 = std::make_unique<StringBlock>(50);
-    k.Kit->StringBlock2 = std::make_unique<StringBlock>(49);
-    k.Kit->StringBlock3 = std::make_unique<StringBlock>(51);
-    k.Kit->StringBlock4 = std::make_unique<StringBlock>(50);
-    k.NodeNumber = 1;
+    StartTestKit();
+    Kit().NodeNumber = 1;
     Config().SetHomePath(Text(dir_.Path()));
     Config().SetSystemPath(Text(dir_.Path()));
     Config().SetLogPath(Text(dir_.Path()));

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "doorkit/files/node_status.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {
@@ -97,6 +99,14 @@ bool DoorProcess::Wait(int timeout_ms) {
 
 std::string DoorProcess::Err() const {
   return err_path_.empty() ? std::string() : ReadFile(err_path_);
+}
+
+int NodeFileStatusOf(const TestBoard& board, int node) {
+  const std::string bytes = ReadFile(board.Path("NODE." + std::to_string(node)));
+  if (bytes.size() != static_cast<size_t>(NodeStatusRecord::kSize)) return -1;
+  NodeStatusRecord record;
+  std::copy(bytes.begin(), bytes.end(), record.Data());
+  return record.Status();
 }
 
 namespace {

@@ -45,6 +45,10 @@ class DoorProcess {
   std::string err_path_;
 };
 
+// The status field of the board's NODE.<node>; -1 when the file is missing
+// or not one whole record.
+int NodeFileStatusOf(const TestBoard& board, int node);
+
 // Reads and drops what the door draws on a pty's master while it lives.
 class Drain {
  public:

@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 #include "tests/e2e_faults/door_process.h"
 #include "tests/support/board.h"
@@ -101,13 +100,7 @@ class LineFaults : public ::testing::Test {
     close(caller_);
     caller_ = -1;
   }
-  int NodeFileStatus() const {
-    const std::string bytes = ReadFile(board_.Path("NODE.1"));
-    if (bytes.size() != static_cast<size_t>(NodeStatusRecord::kSize)) return -1;
-    NodeStatusRecord node;
-    std::copy(bytes.begin(), bytes.end(), node.Data());
-    return node.Status();
-  }
+  int NodeFileStatus() const { return NodeFileStatusOf(board_, 1); }
 
   TestBoard board_;
   TempDir logs_;

@@ -7,19 +7,13 @@
 #include <memory>
 
 #include "platform/screen.h"
+#include "tests/support/test_kit.h"
 
 namespace orv::fuzz {
 
 void StartKit() {
-  ResetKit();
-  KitState& k = Kit();
-  k.Kit = std::make_unique<KitRecord>();
-  k.Kit->Session = std::make_unique<DoorSession>();
-  k.Kit->StringBlock1 = std::make_unique<StringBlock>(50);
-  k.Kit->StringBlock2 = std::make_unique<StringBlock>(49);
-  k.Kit->StringBlock3 = std::make_unique<StringBlock>(51);
-  k.Kit->StringBlock4 = std::make_unique<StringBlock>(50);
-  k.NodeNumber = 1;
+  test::StartTestKit();
+  Kit().NodeNumber = 1;
   SetTerminateThrowsForTests(true);
 }
 
