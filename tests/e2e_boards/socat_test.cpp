@@ -60,6 +60,27 @@ void PlayCaller(int fd, Call* call) {
   close(fd);
 }
 
+// socat, run with `o`, connects to a loopback listener of ours as inetd or a
+// socket unit would hand the door a connection; the caller plays the call.
+Call CallThroughSocat(const TempDir& dir, RunOptions o) {
+  Call call;
+  int port = 0;
+  const int listener = ListenLoopback(&port);
+  EXPECT_GE(listener, 0);
+  if (listener < 0) return call;
+  o.args.insert(o.args.end() - 1, "TCP:127.0.0.1:" + std::to_string(port));
+  {
+    Background socat(kSocat, o);
+    const int fd = AcceptWithin(listener, kWaitMs);
+    if (fd >= 0) PlayCaller(fd, &call);
+    EXPECT_GE(fd, 0) << "socat never connected";
+    call.socat = socat.Wait();
+  }
+  close(listener);
+  call.screen = ParseScreenDump(ReadFile(dir / "screen.dump"));
+  return call;
+}
+
 void ExpectWholeListing(const Call& call) {
   EXPECT_EQ(call.socat.exit_code, 0) << call.socat.err;
   // The newest call of the sample log, and the footer after the rows.
@@ -113,21 +134,9 @@ TEST(StdioLine, TelnetCallerOnTheDoorsStandardStreams) {
   const std::string clock = "2026-12-22T21:30:00";
   TempDir dir;
   BuildSocketBoard(dir, clock);
-  int port = 0;
-  const int listener = ListenLoopback(&port);
-  ASSERT_GE(listener, 0);
-  Call call;
-  {
-    Background socat(kSocat, DoorUnderSocat(dir, "stdio,telnet", clock,
-                                            {"TCP:127.0.0.1:" + std::to_string(port),
-                                             std::string("EXEC:") + ORV_LASTCALL_BIN + " 1"}));
-    const int fd = AcceptWithin(listener, kWaitMs);
-    if (fd >= 0) PlayCaller(fd, &call);
-    EXPECT_GE(fd, 0) << "socat never connected";
-    call.socat = socat.Wait();
-  }
-  close(listener);
-  call.screen = ParseScreenDump(ReadFile(dir / "screen.dump"));
+  const Call call = CallThroughSocat(
+      dir,
+      DoorUnderSocat(dir, "stdio,telnet", clock, {std::string("EXEC:") + ORV_LASTCALL_BIN + " 1"}));
   ExpectWholeListing(call);
   // The telnet minimum: the door offers to echo before anything else.
   EXPECT_EQ(call.received.rfind("\xFF\xFB\x01", 0), 0u);
@@ -145,28 +154,15 @@ TEST(StdioLine, ExampleScriptServesTheGuest) {
   RunOptions build;
   build.args = {"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", dir / "board"};
   ASSERT_EQ(RunProgram(ORV_ORVBOARD_BIN, build).exit_code, 0);
-  int port = 0;
-  const int listener = ListenLoopback(&port);
-  ASSERT_GE(listener, 0);
   const std::string bin =
       std::string(ORV_LASTCALL_BIN).substr(0, std::string(ORV_LASTCALL_BIN).rfind('/'));
   RunOptions o = DoorUnderSocat(
       dir, "", clock,
-      {"TCP:127.0.0.1:" + std::to_string(port),
-       std::string("EXEC:") + ORV_SOURCE_DIR + "/examples/telnet/lastcall-telnet.sh"});
+      {std::string("EXEC:") + ORV_SOURCE_DIR + "/examples/telnet/lastcall-telnet.sh"});
   o.env.erase("ORVANE_COM1");  // the script's own, from the conversion
   o.env["ORVANE_BIN"] = bin;
   o.env["ORVANE_NODE"] = "1";
-  Call call;
-  {
-    Background socat(kSocat, o);
-    const int fd = AcceptWithin(listener, kWaitMs);
-    if (fd >= 0) PlayCaller(fd, &call);
-    EXPECT_GE(fd, 0) << "socat never connected";
-    call.socat = socat.Wait();
-  }
-  close(listener);
-  call.screen = ParseScreenDump(ReadFile(dir / "screen.dump"));
+  const Call call = CallThroughSocat(dir, o);
   ExpectWholeListing(call);
   EXPECT_EQ(call.received.rfind("\xFF\xFB\x01", 0), 0u) << "a telnet line";
   // The status display shows the guest of the example's DOOR32.SYS.
