@@ -105,7 +105,10 @@ bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_o
   (void)PortIn(Reg(kLsr));
   (void)PortIn(Reg(kThr));
   g_state.SavedMask = PortIn(kPicMask);
-  PortOut(kPicMask, g_state.SavedMask & static_cast<uint8_t>(~(1u << irq)));
+  // The master controller has lines 0 to 7; a higher IRQ override has no
+  // bit there to clear.
+  const uint8_t irq_bit = irq < 8 ? static_cast<uint8_t>(1u << irq) : 0;
+  PortOut(kPicMask, g_state.SavedMask & static_cast<uint8_t>(~irq_bit));
   g_state.SavedIer = PortIn(Reg(kIer));
   PortOut(Reg(kIer), 0x01);
   PortOut(Reg(kMcr), PortIn(Reg(kMcr)) | kOut2);

@@ -135,6 +135,17 @@ TEST_F(UartTest, OverridesTakeMaskBitAndVectorAsGiven) {
   EXPECT_TRUE(OutsTo(log, 0x3F9).empty());
 }
 
+// A damaged configuration's IRQ override past line 7 clears no mask bit.
+TEST_F(UartTest, IrqOverrideBeyondTheControllerLeavesTheMask) {
+  for (const uint8_t irq : {8, 32, 39, 84, 255}) {
+    PortOut(0x21, 0xFF);
+    HardwareLogStart();
+    ASSERT_TRUE(UartOpen(1, 9600, 0x3E8, irq, 0x0D, 8, 'N', 1));
+    EXPECT_EQ(OutsTo(HardwareLogTake(), 0x21), std::vector<Access>{Out(0x21, 0xFF)}) << int{irq};
+    UartClose();
+  }
+}
+
 TEST_F(UartTest, CloseRestoresWhatOpenSaved) {
   PortOut(0x21, 0xB8);
   PortOut(0x3FB, 0x1F);
