@@ -43,5 +43,13 @@ fi
 echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" </dev/null
+# dpkg's pages of unpacking lines are shown only when the install fails.
+code=0
+out="$("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+  --no-install-recommends "${missing[@]}" </dev/null 2>&1)" || code=$?
+if [ "$code" -ne 0 ]; then
+  printf '%s\n' "$out" >&2
+  echo "deps: installing ${missing[*]} failed (apt-get exit $code)" >&2
+  exit "$code"
+fi
+echo "deps: installed ${missing[*]}"
