@@ -4,7 +4,11 @@
 // median of several rounds. Prints one table row per figure:
 // figure | stage | reference | ratio.
 //
-//   micro_bench [--rounds N] [emulator|expand]   (no figure: both)
+//   micro_bench [--rounds N] [--passes N] [emulator|expand]   (no figure: both)
+//
+// --passes N runs each stage exactly N times per round instead of for a
+// set time, so that an instruction count (valgrind --tool=callgrind) of two
+// runs with different N gives the cost of a pass, free of the machine's load.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +27,7 @@ using orv::bench::Median;
 using orv::bench::NowSeconds;
 
 int g_rounds = 7;
+int g_passes = 0;  // 0: as many as fit in the round's time
 
 void SetUpKit() {
   orv::ResetKit();
@@ -81,7 +86,7 @@ double TimePerPass(Work work) {
     int passes = 0;
     const double start = NowSeconds();
     double now = start;
-    while (now - start < 0.05) {
+    while (g_passes > 0 ? passes < g_passes : now - start < 0.05) {
       work();
       ++passes;
       now = NowSeconds();
@@ -113,6 +118,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       g_rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
+      g_passes = std::atoi(argv[++i]);
     } else {
       emulator_on = std::strcmp(argv[i], "emulator") == 0;
       expand_on = std::strcmp(argv[i], "expand") == 0;

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 
-TextScreen& Screen() {
-  static TextScreen screen;
-  return screen;
-}
+constinit TextScreen g_screen;
 
 void TextScreen::SetMode(int rows) {
   rows_ = rows == 50 ? 50 : 25;
@@ -45,43 +46,35 @@ void TextScreen::GotoXY(int x, int y) {
   Touch();
 }
 
-void TextScreen::TextColor(int colour) {
-  uint8_t blink = (colour & 0x10) ? 0x80 : 0;
-  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x0F) | blink);
-}
-
-void TextScreen::TextBackground(int colour) {
-  attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4));
-}
-
 void TextScreen::PutCell(int column, int row, uint8_t c, uint8_t a) {
   size_t o = Offset(column, row);
   memory_[o] = c;
   memory_[o + 1] = a;
 }
 
+void TextScreen::FillCells(uint8_t* cell, int count, uint8_t c, uint8_t a) {
+  for (int i = 0; i < count; ++i) {
+    cell[2 * i] = c;
+    cell[2 * i + 1] = a;
+  }
+}
+
 void TextScreen::ScrollUp() {
-  if (win_x1_ == 1 && win_x2_ == kColumns && win_y2_ > win_y1_) {
-    // Whole rows lie one after another: one forward copy for the lot, in
-    // blocks (the library's move of overlapping memory is slow here).
-    uint8_t* to = &memory_[Offset(1, win_y1_)];
-    const uint8_t* from = to + kColumns * 2;
-    const size_t n = static_cast<size_t>((win_y2_ - win_y1_) * kColumns * 2);
-    constexpr size_t kBlock = 32;  // a row's 160 bytes are five blocks
-    for (size_t i = 0; i < n; i += kBlock) {
-      uint8_t block[kBlock];
-      std::memcpy(block, from + i, kBlock);
-      std::memcpy(to + i, block, kBlock);
+  // Members read once: stores into the cells could alias them.
+  const int x1 = win_x1_, x2 = win_x2_, y1 = win_y1_, y2 = win_y2_;
+  const uint8_t a = attr_;
+  constexpr size_t kRowBytes = kColumns * 2;
+  uint8_t* top = &memory_[Offset(x1, y1)];
+  if (x1 == 1 && x2 == kColumns) {
+    // Whole rows lie one after another: one move for the lot.
+    std::memmove(top, top + kRowBytes, static_cast<size_t>(y2 - y1) * kRowBytes);
+  } else {
+    const size_t width = static_cast<size_t>(x2 - x1 + 1) * 2;
+    for (int row = y1; row < y2; ++row, top += kRowBytes) {
+      std::memcpy(top, top + kRowBytes, width);  // a row apart: never overlapping
     }
-    for (int x = win_x1_; x <= win_x2_; ++x) PutCell(x, win_y2_, ' ', attr_);
-    return;
   }
-  for (int row = win_y1_; row < win_y2_; ++row) {
-    size_t to = Offset(win_x1_, row);
-    size_t from = Offset(win_x1_, row + 1);
-    std::memmove(&memory_[to], &memory_[from], static_cast<size_t>((win_x2_ - win_x1_ + 1) * 2));
-  }
-  for (int x = win_x1_; x <= win_x2_; ++x) PutCell(x, win_y2_, ' ', attr_);
+  FillCells(&memory_[Offset(x1, y2)], x2 - x1 + 1, ' ', a);
 }
 
 void TextScreen::LineFeed() {
@@ -114,6 +107,31 @@ void TextScreen::DrawChar(char c) {
   Touch();
 }
 
+namespace {
+
+// Cells of `n` characters in attribute `a` from `cell` on.
+void PutGlyphs(uint8_t* cell, const char* bytes, int n, uint8_t a) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    // Eight characters a step, each byte paired with the attribute; the
+    // last step ends at the last character, overlapping the one before.
+    const __m128i attr = _mm_set1_epi8(static_cast<char>(a));
+    for (int i = 0;; i += 8) {
+      if (i > n - 8) i = n - 8;
+      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(chars, attr));
+      if (i == n - 8) return;
+    }
+  }
+#endif
+  for (int i = 0; i < n; ++i) {
+    cell[2 * i] = static_cast<uint8_t>(bytes[i]);
+    cell[2 * i + 1] = a;
+  }
+}
+
+}  // namespace
+
 void TextScreen::DrawChars(const char* bytes, int n) {
   while (n > 0) {
     // Up to the window's last column; the last cell of the stretch then
@@ -121,11 +139,7 @@ void TextScreen::DrawChars(const char* bytes, int n) {
     int stretch = win_x2_ - cur_x_ + 1;
     if (stretch > n) stretch = n;
     if (stretch < 1) stretch = 1;
-    uint8_t* cell = &memory_[Offset(cur_x_, cur_y_)];
-    for (int i = 0; i < stretch; ++i) {
-      cell[2 * i] = static_cast<uint8_t>(bytes[i]);
-      cell[2 * i + 1] = attr_;
-    }
+    PutGlyphs(&memory_[Offset(cur_x_, cur_y_)], bytes, stretch, attr_);
     cur_x_ += stretch - 1;
     Advance();
     bytes += stretch;
@@ -166,13 +180,13 @@ void TextScreen::WriteLn(const Text& t) {
 }
 
 void TextScreen::ClrEol() {
-  for (int x = cur_x_; x <= win_x2_; ++x) PutCell(x, cur_y_, ' ', attr_);
+  FillCells(&memory_[Offset(cur_x_, cur_y_)], win_x2_ - cur_x_ + 1, ' ', attr_);
   Touch();
 }
 
 void TextScreen::ClrScr() {
   for (int y = win_y1_; y <= win_y2_; ++y) {
-    for (int x = win_x1_; x <= win_x2_; ++x) PutCell(x, y, ' ', attr_);
+    FillCells(&memory_[Offset(win_x1_, y)], win_x2_ - win_x1_ + 1, ' ', attr_);
   }
   cur_x_ = win_x1_;
   cur_y_ = win_y1_;

@@ -16,7 +16,14 @@ class TextScreen {
   static constexpr int kColumns = 80;
   static constexpr int kMemoryBytes = 16384;  // the text page's memory
 
-  TextScreen() { SetMode(25); }
+  // The state SetMode(25) leaves, made at compile time so the one screen
+  // needs no start-up code and no guard on each use.
+  constexpr TextScreen() {
+    for (size_t i = 0; i < memory_.size(); i += 2) {
+      memory_[i] = ' ';
+      memory_[i + 1] = 0x07;
+    }
+  }
 
   // Text modes: 25 rows, or 50 with the 8x8 font. Blanks with attribute 07h,
   // the whole screen as the window, cursor top left, text attribute 07h.
@@ -42,9 +49,14 @@ class TextScreen {
   uint8_t TextAttr() const { return attr_; }
   void SetTextAttr(uint8_t a) { attr_ = a; }
   // 0..15, plus 16 (or more) for blink.
-  void TextColor(int colour);
+  void TextColor(int colour) {
+    const uint8_t blink = (colour & 0x10) ? 0x80 : 0;
+    attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x0F) | blink);
+  }
   // Low three bits only.
-  void TextBackground(int colour);
+  void TextBackground(int colour) {
+    attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4));
+  }
 
   // Writes one character as the screen library does: BEL makes a tone, BS
   // steps left, LF moves down (scrolling), CR to column 1; others are drawn.
@@ -61,23 +73,41 @@ class TextScreen {
   void ClrScr();
 
   // Video BIOS stand-ins.
-  void SetCursorShape(uint16_t cx) { cursor_shape_ = cx; Touch(); }
+  void SetCursorShape(uint16_t cx) {
+    cursor_shape_ = cx;
+    Touch();
+  }
   uint16_t CursorShape() const { return cursor_shape_; }
   bool CursorHidden() const { return (cursor_shape_ & 0x2000) != 0; }
   // Character and attribute at the cursor, the cursor does not move.
   void BiosWriteCharAttr(char c, uint8_t attr);
   // Attribute bit 7 as blink (true) or bright background (false).
-  void SetBlinkEnabled(bool on) { blink_enabled_ = on; Touch(); }
+  void SetBlinkEnabled(bool on) {
+    blink_enabled_ = on;
+    Touch();
+  }
   bool BlinkEnabled() const { return blink_enabled_; }
-  void SetBorderColour(uint8_t c) { border_ = c; Touch(); }
+  void SetBorderColour(uint8_t c) {
+    border_ = c;
+    Touch();
+  }
   uint8_t BorderColour() const { return border_; }
-  void SetRefresh(bool on) { refresh_on_ = on; Touch(); }
+  void SetRefresh(bool on) {
+    refresh_on_ = on;
+    Touch();
+  }
   bool RefreshOn() const { return refresh_on_; }
   // BIOS keyboard flag byte (0040:0017).
   uint8_t KeyboardFlags() const { return keyboard_flags_; }
-  void SetKeyboardFlags(uint8_t f) { keyboard_flags_ = f; Touch(); }
+  void SetKeyboardFlags(uint8_t f) {
+    keyboard_flags_ = f;
+    Touch();
+  }
   // Tones: frequency in Hz while sounding, 0 when silent; bells counted.
-  void Sound(int hz) { tone_hz_ = hz; if (hz > 0) ++tones_started_; }
+  void Sound(int hz) {
+    tone_hz_ = hz;
+    if (hz > 0) ++tones_started_;
+  }
   int Tone() const { return tone_hz_; }
   int TonesStarted() const { return tones_started_; }
 
@@ -98,10 +128,12 @@ class TextScreen {
     return static_cast<size_t>(((row - 1) * kColumns + (column - 1)) * 2);
   }
   void PutCell(int column, int row, uint8_t c, uint8_t a);
+  // `count` cells from `cell` on set to `c` in `a`.
+  static void FillCells(uint8_t* cell, int count, uint8_t c, uint8_t a);
   void ScrollUp();
   void Advance();
 
-  std::array<uint8_t, kMemoryBytes> memory_{};
+  alignas(64) std::array<uint8_t, kMemoryBytes> memory_{};
   int rows_ = 25;
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = 80, win_y2_ = 25;
   int cur_x_ = 1, cur_y_ = 1;
@@ -113,10 +145,14 @@ class TextScreen {
   uint8_t keyboard_flags_ = 0;
   int tone_hz_ = 0;
   int tones_started_ = 0;
-  uint64_t generation_ = 0;
+  uint64_t generation_ = 1;
 };
 
+extern constinit TextScreen g_screen;
+
 // The one local screen of the process.
-TextScreen& Screen();
+inline TextScreen& Screen() {
+  return g_screen;
+}
 
 }  // namespace orv

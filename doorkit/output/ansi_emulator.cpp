@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "doorkit/output/ansi_sequences.h"
 
 namespace orv {
@@ -101,21 +105,85 @@ void LocalAnsiPut(char c) {
   }
 }
 
+namespace {
+
+// Just past the plain characters from `p` on.
+const char* PlainRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes a test: ESC, or BEL..CR (as unsigned, c - 7 <= 6).
+  const __m128i esc = _mm_set1_epi8(kEsc);
+  const __m128i bel = _mm_set1_epi8(7);
+  const __m128i six = _mm_set1_epi8(6);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i off = _mm_sub_epi8(v, bel);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(off, six), off);
+    const int hits = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, esc)));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#endif
+  while (p < end && IsPlainAnsiChar(*p)) ++p;
+  return p;
+}
+
+// A whole colour sequence ESC "[" digits-and-semicolons "m" at `p`, read
+// and carried out where it lies, as collecting it would: a ';' with no
+// number before it is a 0, a number takes the ';' after it, and nothing is
+// read after the last digit. Returns the byte after it, or nullptr, having
+// done nothing, when it must be collected (another letter, three digits in
+// a row, not all here yet).
+const char* RenditionAtOnce(const char* p, const char* end) {
+  int16_t values[kMaxPending];
+  int count = 0;
+  int kept = 0;  // values up to the last number
+  int digits = 0;
+  int16_t value = 0;
+  const char* const limit = end - p > kMaxPending ? p + kMaxPending : end;
+  const char* q = p + 2;
+  for (; q < limit; ++q) {
+    const unsigned digit = static_cast<unsigned char>(*q) - '0';
+    if (digit <= 9) {
+      if (++digits == 3) return nullptr;
+      value = static_cast<int16_t>((digits == 1 ? 0 : value * 10) + static_cast<int>(digit));
+    } else if (*q == ';') {
+      values[count++] = digits > 0 ? value : 0;
+      if (digits > 0) kept = count;
+      digits = 0;
+    } else {
+      break;
+    }
+  }
+  if (q == limit || *q != 'm') return nullptr;
+  if (digits > 0) {
+    values[count++] = value;
+    kept = count;
+  }
+  AnsiSelectRenditionOf(values, kept, q == p + 2);
+  return q + 1;
+}
+
+}  // namespace
+
 void LocalAnsiWrite(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
+  Text& pending = Ansi().AnsiPending;
   while (p < end) {
-    Text& pending = Ansi().AnsiPending;
     if (pending.Empty()) {
       const char* run = p;
-      while (p < end && IsPlainAnsiChar(*p)) ++p;
+      p = PlainRunEnd(p, end);
       if (p > run) {
         LocalPutRun(run, static_cast<size_t>(p - run));
         continue;
       }
-      // A whole ESC "[" digits-and-semicolons final-letter sequence at hand:
-      // collected at once, as it would be a character at a time.
       if (end - p >= 3 && p[0] == kEsc && p[1] == '[') {
+        if (const char* next = RenditionAtOnce(p, end)) {
+          p = next;
+          continue;
+        }
+        // Any other whole sequence at hand: collected at once, as it would
+        // be a character at a time.
         const char* q = p + 2;
         while (q < end && (IsDigit(*q) || *q == ';') && q - p < kMaxPending) ++q;
         if (q < end && IsFinalLetter(*q)) {

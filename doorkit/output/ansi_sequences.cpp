@@ -154,27 +154,44 @@ void AnsiEraseLine() {
   Screen().ClrEol();
 }
 
+namespace {
+
+void ApplyRendition(AnsiState& a, int16_t p) {
+  if (p >= 30 && p <= 37) {
+    a.AnsiForeground = kAnsiToPc[p - 30];
+  } else if (p >= 40 && p <= 47) {
+    a.AnsiBackground = kAnsiToPc[p - 40];
+  } else if (p == 0) {
+    ResetRendition();
+    return;
+  } else if (p == 1) {
+    a.AnsiBold = true;
+  } else if (p == 5) {
+    a.AnsiBlink = true;
+  } else if (p == 7) {
+    a.AnsiReverse = true;
+  } else {
+    return;
+  }
+  a.AnsiAttrChanged = true;
+}
+
+}  // namespace
+
 void AnsiSelectRendition() {
   AnsiState& a = Ansi();
   if (a.AnsiPending == "\x1b[") ResetRendition();
   for (;;) {
     const int16_t p = ReadAnsiParameter('m');
     if (p == -1) break;
-    if (p == 0) {
-      ResetRendition();
-    } else if (p == 1) {
-      a.AnsiBold = true;
-    } else if (p == 5) {
-      a.AnsiBlink = true;
-    } else if (p == 7) {
-      a.AnsiReverse = true;
-    } else if (p >= 30 && p <= 37) {
-      a.AnsiForeground = kAnsiToPc[p - 30];
-    } else if (p >= 40 && p <= 47) {
-      a.AnsiBackground = kAnsiToPc[p - 40];
-    }
-    if (p == 1 || p == 5 || p == 7 || (p >= 30 && p <= 47)) a.AnsiAttrChanged = true;
+    ApplyRendition(a, p);
   }
+}
+
+void AnsiSelectRenditionOf(const int16_t* values, int count, bool bare) {
+  AnsiState& a = Ansi();
+  if (bare) ResetRendition();
+  for (int i = 0; i < count; ++i) ApplyRendition(a, values[i]);
 }
 
 void AnsiSaveCursor() {

@@ -1,6 +1,8 @@
 // The emulator's handlers, one per final letter of the sequences it serves.
 #pragma once
 
+#include <cstdint>
+
 namespace orv {
 
 // Carries out the sequence collected in AnsiPending, ended by `finalLetter`.
@@ -14,6 +16,9 @@ void AnsiCursorPosition(char finalLetter);
 void AnsiEraseDisplay();
 void AnsiEraseLine();
 void AnsiSelectRendition();
+// The same with the parameters already read: `values` in order, `bare`
+// for a sequence with none at all.
+void AnsiSelectRenditionOf(const int16_t* values, int count, bool bare);
 void AnsiSaveCursor();
 void AnsiRestoreCursor();
 

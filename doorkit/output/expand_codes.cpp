@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "doorkit/console/input.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/output/mci_codes.h"
@@ -33,11 +37,16 @@ bool IsSuffixStart(const Text& text, int position) {
 
 // Every item goes whole into one piece; a piece is closed before the item
 // that would bring it to its limit, and is never reopened.
-void AddItem(ExpansionState& s, Pieces& pieces, const Text& item, bool colour) {
+void AddBytes(ExpansionState& s, Pieces& pieces, std::string_view item, bool colour) {
   const int limit = colour ? 254 : 255;
-  if (s.CurrentPiece == 0 && pieces[0].Length() + item.Length() >= limit) s.CurrentPiece = 1;
-  if (s.CurrentPiece == 1 && pieces[1].Length() + item.Length() >= limit) s.CurrentPiece = 2;
+  const int n = static_cast<int>(item.size());
+  if (s.CurrentPiece == 0 && pieces[0].Length() + n >= limit) s.CurrentPiece = 1;
+  if (s.CurrentPiece == 1 && pieces[1].Length() + n >= limit) s.CurrentPiece = 2;
   pieces[s.CurrentPiece].Append(item);  // the third piece cuts what is too long
+}
+
+void AddItem(ExpansionState& s, Pieces& pieces, const Text& item, bool colour) {
+  AddBytes(s, pieces, item.View(), colour);
 }
 
 // The same rule for one plain character, without building an item.
@@ -71,6 +80,26 @@ void AddChars(ExpansionState& s, Pieces& pieces, const char* chars, int n) {
 // Where no code can start: all but '@', ':' and the prompt key.
 bool IsPlainChar(char c) {
   return c != '@' && c != ':' && c != kPromptKey;
+}
+
+// How many of the first `n` characters at `chars` are plain.
+int PlainSpan(const char* chars, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters a test.
+  const __m128i at = _mm_set1_epi8('@');
+  const __m128i colon = _mm_set1_epi8(':');
+  const __m128i prompt = _mm_set1_epi8(kPromptKey);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, colon)),
+                                     _mm_cmpeq_epi8(v, prompt));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (i < n && IsPlainChar(chars[i])) ++i;
+  return i;
 }
 
 int HexValue(char c) {
@@ -120,16 +149,15 @@ int ColourBytes(char foreground, char background, char* out) {
 }
 
 void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
-  s.ColourSequence.Clear();
   // A code cut short by the end of the text names no colour and is dropped.
   const bool complete = s.ScanPosition + 3 <= text.Length();
+  char bytes[16];
+  int n = 0;
   if (complete && Ansi(s)) {
-    char bytes[16];
-    const int n = ColourBytes(At(text, s.ScanPosition + 3), At(text, s.ScanPosition + 2), bytes);
-    s.ColourSequence.Append(std::string_view(bytes, static_cast<size_t>(n)));
+    n = ColourBytes(At(text, s.ScanPosition + 3), At(text, s.ScanPosition + 2), bytes);
   }
   s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 4);
-  AddItem(s, pieces, s.ColourSequence, true);
+  AddBytes(s, pieces, std::string_view(bytes, static_cast<size_t>(n)), true);
 }
 
 void ClearScreenCode(ExpansionState& s, Pieces& pieces) {
@@ -252,8 +280,7 @@ void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
   while (s.ScanPosition <= text.Length()) {
     // The characters up to the next possible code go in as one stretch.
     const char* const span = text.Data() + s.ScanPosition - 1;
-    int n = 0;
-    while (s.ScanPosition + n <= text.Length() && IsPlainChar(span[n])) ++n;
+    const int n = PlainSpan(span, text.Length() - s.ScanPosition + 1);
     if (n > 0) {
       s.AfterCode = false;
       s.LastLength = 0;

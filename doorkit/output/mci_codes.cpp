@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "doorkit/comm/com.h"
@@ -178,7 +179,7 @@ struct NamedCode {
 
 // Tried in this order: a longer name must come before a shorter one it
 // begins with ("TIMELEFT" before "TIME", "PAUSEOFF" before "PAUSE").
-const NamedCode kNamedCodes[] = {
+constexpr NamedCode kNamedCodes[] = {
     {"BAUDSTR", VALUE(Drop().BaudText())},
     {"BOARDNAME", VALUE(Config().BoardName())},
     {"BYTESAVAIL", VALUE(BytesAvailableText())},
@@ -239,6 +240,30 @@ bool NameAt(const Text& text, int position, std::string_view name) {
   return true;
 }
 
+// The names by first letter, each letter's in table order, so that only
+// names that can match are tried and the first match is still the table's.
+constexpr int kCodeCount = static_cast<int>(std::size(kNamedCodes));
+struct NamesByLetter {
+  uint8_t first[27] = {};  // letter L's names: order[first[L] .. first[L + 1])
+  uint8_t order[kCodeCount] = {};
+};
+
+constexpr NamesByLetter MakeNamesByLetter() {
+  NamesByLetter by;
+  int n = 0;
+  for (int letter = 0; letter < 26; ++letter) {
+    by.first[letter] = static_cast<uint8_t>(n);
+    for (int i = 0; i < kCodeCount; ++i) {
+      if (kNamedCodes[i].name[0] == 'A' + letter) by.order[n++] = static_cast<uint8_t>(i);
+    }
+  }
+  by.first[26] = static_cast<uint8_t>(n);
+  return by;
+}
+
+constexpr NamesByLetter kNamesByLetter = MakeNamesByLetter();
+static_assert(kNamesByLetter.first[26] == kCodeCount, "every name begins with a letter");
+
 }  // namespace
 
 Text BytesAvailableText() {
@@ -262,7 +287,10 @@ Text BytesAvailableText() {
 
 bool MatchNamedCode(CodeContext& context) {
   ExpansionState& s = context.state;
-  for (const NamedCode& code : kNamedCodes) {
+  const int letter = Upper(At(context.text, s.ScanPosition)) - 'A';
+  if (letter < 0 || letter >= 26) return false;
+  for (int k = kNamesByLetter.first[letter]; k < kNamesByLetter.first[letter + 1]; ++k) {
+    const NamedCode& code = kNamedCodes[kNamesByLetter.order[k]];
     if (code.actions_only && !context.perform_actions) continue;
     if (!NameAt(context.text, s.ScanPosition, code.name)) continue;
     s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + code.name.size());
