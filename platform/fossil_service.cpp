@@ -1,32 +1,19 @@
 #include "platform/fossil_service.h"
 
-#include "platform/lines.h"
-
 namespace orv {
 namespace {
 
 constexpr uint16_t kSignature = 0x1954;
 constexpr uint8_t kMaxFunction = 0x1B;
 constexpr uint8_t kRevision = 5;
-// Line status (AH): data waiting, room for output, output empty. Modem
-// status (AL): bit 3 is always set by a FOSSIL, bit 7 is carrier detect.
-constexpr uint8_t kDataReady = 0x01, kRoom = 0x20, kEmpty = 0x40;
-constexpr uint8_t kAlwaysSet = 0x08, kCarrierDetect = 0x80;
 constexpr uint8_t kTimedOut = 0x80;
 
-FossilHandler g_handler = nullptr;
+using fossil_detail::g_handler;
+using fossil_detail::Status;
 
 int RateFor(uint8_t bits) {
   static constexpr int kRates[8] = {19200, 150, 300, 600, 1200, 2400, 4800, 9600};
   return kRates[bits >> 5];
-}
-
-uint16_t Status(Line* line) {
-  uint8_t ah = kRoom | kEmpty;
-  uint8_t al = kAlwaysSet;
-  if (line->InputCount() > 0) ah |= kDataReady;
-  if (line->Carrier()) al |= kCarrierDetect;
-  return static_cast<uint16_t>((ah << 8) | al);
 }
 
 // Receive with wait; a lost line answers with the time-out bit instead of
@@ -48,7 +35,7 @@ void Receive(Line* line, FossilRequest& r) {
   }
 }
 
-void Serve(Line* line, FossilRequest& r) {
+void ServeLine(Line* line, FossilRequest& r) {
   switch (r.AH()) {
     case 0x00: {
       const uint8_t p = r.AL();
@@ -111,7 +98,9 @@ void ServeNoLine(FossilRequest& r) {
 
 }  // namespace
 
-void FossilInterrupt(FossilRequest& request) {
+FossilHandler fossil_detail::g_handler = nullptr;
+
+void fossil_detail::Serve(FossilRequest& request) {
   if (g_handler != nullptr) {
     g_handler(request);
     return;
@@ -120,7 +109,7 @@ void FossilInterrupt(FossilRequest& request) {
   if (line == nullptr) {
     ServeNoLine(request);
   } else {
-    Serve(line, request);
+    ServeLine(line, request);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/lines.h"
+
 namespace orv {
 
 // The register image of one request.
@@ -17,8 +19,39 @@ struct FossilRequest {
   void SetAL(uint8_t v) { AX = static_cast<uint16_t>((AX & 0xFF00) | v); }
 };
 
-// Issues interrupt 14h with `request`; the answer is left in it.
-void FossilInterrupt(FossilRequest& request);
+using FossilHandler = void (*)(FossilRequest& request);
+namespace fossil_detail {
+extern FossilHandler g_handler;
+// Line status (AH): data waiting, room for output, output empty. Modem
+// status (AL): bit 3 is always set by a FOSSIL, bit 7 is carrier detect.
+constexpr uint8_t kDataReady = 0x01, kRoom = 0x20, kEmpty = 0x40;
+constexpr uint8_t kAlwaysSet = 0x08, kCarrierDetect = 0x80;
+inline uint16_t Status(Line* line) {
+  uint8_t ah = kRoom | kEmpty;
+  uint8_t al = kAlwaysSet;
+  if (line->InputCount() > 0) ah |= kDataReady;
+  if (line->Carrier()) al |= kCarrierDetect;
+  return static_cast<uint16_t>((ah << 8) | al);
+}
+// Every request but the transmit one, and any request to a port without a
+// line.
+void Serve(FossilRequest& request);
+}  // namespace fossil_detail
+
+// Issues interrupt 14h with `request`; the answer is left in it. Transmit
+// (01h), one request per character, is served here, inline, so that a
+// character costs no call: the line's queue and status are read without a
+// lock or a system call.
+inline void FossilInterrupt(FossilRequest& request) {
+  if (fossil_detail::g_handler == nullptr && request.AH() == 0x01) {
+    if (Line* line = LineForPort(request.DX + 1)) {
+      line->Send(request.AL());
+      request.AX = fossil_detail::Status(line);
+      return;
+    }
+  }
+  fossil_detail::Serve(request);
+}
 
 // The descriptor the line of driver port `port` (COM1 is 0) waits on, -1 when
 // there is none. Queued output is written first: the door is about to wait.
@@ -31,7 +64,6 @@ bool FossilLineDropped(uint16_t port);
 
 // For tests: a stand-in driver that takes every request instead (nullptr: the
 // service again).
-using FossilHandler = void (*)(FossilRequest& request);
 void SetFossilHandlerForTests(FossilHandler handler);
 
 }  // namespace orv

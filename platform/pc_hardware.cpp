@@ -27,26 +27,20 @@ struct PortEntry {
 constexpr PortEntry kPcPorts[kLinePorts] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},  {0x2E8, 3},
                                             {0x4220, 3}, {0x4228, 3}, {0x5220, 3}, {0x5228, 3}};
 
-// Register addresses fall in 8-byte blocks; each block names its UART.
-constexpr size_t kBlocks = 65536 / 8;
-constexpr int8_t kNoUart = -1;
+using hardware_detail::g_cpu_owner;
+using hardware_detail::g_logging;
+using hardware_detail::g_uart_of_block;
 
 struct Hardware {
   std::mutex setup_mu;
   std::atomic<bool> made{false};
   std::array<std::unique_ptr<Uart8250>, kLinePorts> uarts;
-  std::array<int8_t, kBlocks> uart_of_block;
 
   std::atomic<uint8_t> pic_mask{kPowerOnMask};
   std::atomic<uint8_t> in_service{0};
   std::array<std::atomic<InterruptHandler>, 256> vectors{};
 
-  // The interrupt flag: clear while a flow owns it. The door clears it for
-  // every character sent, so it is one atomic, not a lock.
-  std::atomic<std::thread::id> cpu_owner{};
-
   std::mutex log_mu;
-  std::atomic<bool> logging{false};  // looked at before the lock: off costs nothing
   std::vector<HardwareAccess> log;
 
   std::atomic<int> wake_fd{-1};
@@ -56,7 +50,6 @@ struct Hardware {
 // Made before main, so the register accesses of every character need no
 // check that it exists.
 Hardware g_hardware;
-
 inline Hardware& Hw() {
   return g_hardware;
 }
@@ -64,31 +57,31 @@ inline Hardware& Hw() {
 void Record(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.log_mu);
-  if (hw.logging && hw.log.size() < kLogLimit) hw.log.push_back({kind, port, value});
+  if (g_logging && hw.log.size() < kLogLimit) hw.log.push_back({kind, port, value});
 }
 
 inline void Log(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
-  if (Hw().logging.load(std::memory_order_relaxed)) Record(kind, port, value);
+  if (g_logging.load(std::memory_order_relaxed)) Record(kind, port, value);
 }
 
 void MakeUarts() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.setup_mu);
   if (hw.made) return;
-  hw.uart_of_block.fill(kNoUart);
   for (int i = 0; i < kLinePorts; ++i) {
     hw.uarts[static_cast<size_t>(i)] =
         std::make_unique<Uart8250>(kPcPorts[i].base, kPcPorts[i].irq, LineForPort(i + 1));
-    hw.uart_of_block[kPcPorts[i].base / 8] = static_cast<int8_t>(i);
+  }
+  for (int i = 0; i < kLinePorts; ++i) {
+    g_uart_of_block[kPcPorts[i].base / 8] = hw.uarts[static_cast<size_t>(i)].get();
   }
   hw.made.store(true, std::memory_order_release);
 }
 
-inline Uart8250* UartAt(uint16_t port) {
-  Hardware& hw = Hw();
-  if (!hw.made.load(std::memory_order_acquire)) MakeUarts();
-  const int8_t i = hw.uart_of_block[port / 8];
-  return i == kNoUart ? nullptr : hw.uarts[static_cast<size_t>(i)].get();
+// Any other register access finds its UART here, making the UARTs first.
+Uart8250* UartAt(uint16_t port) {
+  if (!Hw().made.load(std::memory_order_acquire)) MakeUarts();
+  return g_uart_of_block[port / 8];
 }
 
 void PokeAll() {
@@ -99,7 +92,11 @@ void PokeAll() {
 
 }  // namespace
 
-uint8_t PortIn(uint16_t port) {
+Uart8250* hardware_detail::g_uart_of_block[hardware_detail::kBlocks] = {};
+std::atomic<bool> hardware_detail::g_logging{false};
+std::atomic<const void*> hardware_detail::g_cpu_owner{nullptr};
+
+uint8_t hardware_detail::PortInSlow(uint16_t port) {
   uint8_t v = 0xFF;  // an empty bus reads all ones
   if (port == kPicMask) {
     v = Hw().pic_mask;
@@ -112,7 +109,7 @@ uint8_t PortIn(uint16_t port) {
   return v;
 }
 
-void PortOut(uint16_t port, uint8_t value) {
+void hardware_detail::PortOutSlow(uint16_t port, uint8_t value) {
   Log(HardwareAccess::kOut, port, value);
   Hardware& hw = Hw();
   if (port == kPicMask) {
@@ -140,16 +137,15 @@ void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
   PokeAll();
 }
 
-void DisableInterrupts() {
-  Hardware& hw = Hw();
-  thread_local const std::thread::id me = std::this_thread::get_id();
-  if (hw.cpu_owner.load(std::memory_order_relaxed) == me) return;
+void hardware_detail::DisableInterruptsSlow() {
+  const void* const me = FlowMark();
+  if (g_cpu_owner.load(std::memory_order_relaxed) == me) return;
   // The other flow holds it only briefly, but may be held off itself: spin a
   // little, then give way.
   for (int round = 0;; ++round) {
-    std::thread::id none;
-    if (hw.cpu_owner.compare_exchange_weak(none, me, std::memory_order_acquire,
-                                           std::memory_order_relaxed))
+    const void* none = nullptr;
+    if (g_cpu_owner.compare_exchange_weak(none, me, std::memory_order_acquire,
+                                          std::memory_order_relaxed))
       break;
     if (round < 64) {
       std::this_thread::yield();
@@ -160,12 +156,10 @@ void DisableInterrupts() {
   Log(HardwareAccess::kDisable, 0, 0);
 }
 
-void EnableInterrupts() {
-  Hardware& hw = Hw();
-  thread_local const std::thread::id me = std::this_thread::get_id();
-  if (hw.cpu_owner.load(std::memory_order_relaxed) != me) return;
+void hardware_detail::EnableInterruptsSlow() {
+  if (g_cpu_owner.load(std::memory_order_relaxed) != FlowMark()) return;
   Log(HardwareAccess::kEnable, 0, 0);
-  hw.cpu_owner.store(std::thread::id(), std::memory_order_release);
+  g_cpu_owner.store(nullptr, std::memory_order_release);
 }
 
 void IoWait() {
@@ -210,14 +204,14 @@ void RaiseUartInterrupt(Uart8250& uart) {
 void HardwareLogStart() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.log_mu);
-  hw.logging = true;
+  g_logging = true;
   hw.log.clear();
 }
 
 std::vector<HardwareAccess> HardwareLogTake() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.log_mu);
-  hw.logging = false;
+  g_logging = false;
   return std::move(hw.log);
 }
 
@@ -227,13 +221,14 @@ void PcHardwareResetForTests() {
   {
     std::lock_guard<std::mutex> lock(hw.setup_mu);
     hw.made = false;
+    for (Uart8250*& u : g_uart_of_block) u = nullptr;
     for (auto& u : hw.uarts) u.reset();
   }
   for (auto& v : hw.vectors) v = nullptr;
   hw.pic_mask = kPowerOnMask;
   hw.in_service = 0;
   std::lock_guard<std::mutex> lock(hw.log_mu);
-  hw.logging = false;
+  g_logging = false;
   hw.log.clear();
 }
 

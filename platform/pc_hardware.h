@@ -8,13 +8,55 @@
 // off until they are enabled again.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/uart8250.h"
+
 namespace orv {
 
-uint8_t PortIn(uint16_t port);
-void PortOut(uint16_t port, uint8_t value);
+namespace hardware_detail {
+// Register addresses fall in 8-byte blocks (every UART's base is a multiple
+// of 8); each block's UART, 0 for none or not yet made.
+constexpr size_t kBlocks = 65536 / 8;
+extern Uart8250* g_uart_of_block[kBlocks];
+extern std::atomic<bool> g_logging;  // looked at before the log's lock: off costs nothing
+// Who holds the interrupt flag: a mark of the flow's own, null for none.
+extern std::atomic<const void*> g_cpu_owner;
+inline const void* FlowMark() {
+  static thread_local const char mark = 0;  // constant: no start-up code per thread
+  return &mark;
+}
+uint8_t PortInSlow(uint16_t port);
+void PortOutSlow(uint16_t port, uint8_t value);
+void DisableInterruptsSlow();
+void EnableInterruptsSlow();
+}  // namespace hardware_detail
+
+// The registers a driver touches for every character are served inline
+// without a lock; the rest, and every access while the log is on, the slow
+// way.
+inline uint8_t PortIn(uint16_t port) {
+  using namespace hardware_detail;
+  if (!g_logging.load(std::memory_order_relaxed)) {
+    if (Uart8250* u = g_uart_of_block[port / 8]) {
+      uint8_t v;
+      if (u->ReadFast(port & 7, &v)) return v;
+    }
+  }
+  return PortInSlow(port);
+}
+inline void PortOut(uint16_t port, uint8_t value) {
+  using namespace hardware_detail;
+  if (!g_logging.load(std::memory_order_relaxed)) {
+    if (Uart8250* u = g_uart_of_block[port / 8]) {
+      if (u->WriteFast(port & 7, value)) return;
+    }
+  }
+  PortOutSlow(port, value);
+}
 
 using InterruptHandler = void (*)();
 InterruptHandler GetInterruptVector(uint8_t vector);
@@ -22,8 +64,27 @@ void SetInterruptVector(uint8_t vector, InterruptHandler handler);
 
 // The interrupt flag of the current flow (door or handler). Disabling twice
 // is as harmless as on the PC.
-void DisableInterrupts();
-void EnableInterrupts();
+// The door clears the flag for every character sent: one atomic step when
+// nobody else holds it.
+inline void DisableInterrupts() {
+  using namespace hardware_detail;
+  const void* none = nullptr;
+  if (!g_logging.load(std::memory_order_relaxed) &&
+      g_cpu_owner.compare_exchange_strong(none, FlowMark(), std::memory_order_acquire,
+                                          std::memory_order_relaxed)) {
+    return;
+  }
+  DisableInterruptsSlow();
+}
+inline void EnableInterrupts() {
+  using namespace hardware_detail;
+  if (!g_logging.load(std::memory_order_relaxed) &&
+      g_cpu_owner.load(std::memory_order_relaxed) == FlowMark()) {
+    g_cpu_owner.store(nullptr, std::memory_order_release);
+    return;
+  }
+  EnableInterruptsSlow();
+}
 
 // A short pause while polling a status register (about a millisecond).
 void IoWait();

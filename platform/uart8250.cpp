@@ -8,11 +8,7 @@
 
 namespace orv {
 namespace {
-constexpr int kRbr = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6, kScr = 7;
-constexpr uint8_t kDlab = 0x80;
 constexpr uint8_t kDtr = 0x01, kRts = 0x02, kOut2 = 0x08;
-constexpr uint8_t kDataReady = 0x01, kThrEmpty = 0x20, kTransmitterEmpty = 0x40;
-constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
 // Queued output is written once it has waited this long.
 constexpr int kFlushAgeMs = 2;
 }  // namespace
@@ -60,22 +56,7 @@ bool Uart8250::InterruptPending() {
   return rbr_full_ && (ier_ & 0x01) && (mcr_ & kOut2);
 }
 
-uint8_t Uart8250::ModemStatus() {
-  if (line_ == nullptr) return 0;
-  const Line::ModemLines m = line_->Modem();
-  uint8_t msr = 0;
-  if (m.cts) msr |= kCts;
-  if (m.carrier) msr |= kCarrierDetect | kDsr;
-  if (m.ring) msr |= kRing;
-  return msr;
-}
-
-uint8_t Uart8250::Read(int offset) {
-  // The status registers, read for every character sent, take no lock.
-  if (offset == kLsr) {
-    return static_cast<uint8_t>((rbr_full_ ? kDataReady : 0) | kThrEmpty | kTransmitterEmpty);
-  }
-  if (offset == kMsr) return ModemStatus();
+uint8_t Uart8250::ReadLocked(int offset) {
   std::unique_lock<std::mutex> lock(mu_);
   switch (offset) {
     case kRbr:
@@ -98,18 +79,7 @@ uint8_t Uart8250::Read(int offset) {
   }
 }
 
-void Uart8250::Write(int offset, uint8_t value) {
-  // The transmit register and an MCR write of the value it holds (a driver
-  // writes MCR for every character) take no lock.
-  if (offset == kRbr && !(lcr_ & kDlab)) {
-    if (line_ != nullptr) {
-      const bool was_idle = !line_->OutputPending();
-      line_->Send(value);
-      if (was_idle) Wake();  // the thread writes it out once it has waited
-    }
-    return;
-  }
-  if (offset == kMcr && mcr_ == (value & 0x1F)) return;
+void Uart8250::WriteLocked(int offset, uint8_t value) {
   std::unique_lock<std::mutex> lock(mu_);
   switch (offset) {
     case kRbr:

@@ -22,17 +22,64 @@ class Uart8250 {
 
   uint16_t Base() const { return base_; }
   int Irq() const { return irq_; }
-  uint8_t Read(int offset);
-  void Write(int offset, uint8_t value);
+  uint8_t Read(int offset) {
+    uint8_t v;
+    return ReadFast(offset, &v) ? v : ReadLocked(offset);
+  }
+  void Write(int offset, uint8_t value) {
+    if (!WriteFast(offset, value)) WriteLocked(offset, value);
+  }
+  // The registers a driver touches for every character sent (LSR and MSR
+  // read; THR, and MCR with the value it holds, written): no lock, no call.
+  // False, having done nothing, for any other access.
+  bool ReadFast(int offset, uint8_t* value) {
+    if (offset == kLsr) {
+      *value = static_cast<uint8_t>((rbr_full_.load(std::memory_order_acquire) ? kDataReady : 0) |
+                                    kThrEmpty | kTransmitterEmpty);
+      return true;
+    }
+    if (offset == kMsr) {
+      *value = ModemStatus();
+      return true;
+    }
+    return false;
+  }
+  bool WriteFast(int offset, uint8_t value) {
+    if (offset == kRbr && !(lcr_.load(std::memory_order_relaxed) & kDlab)) {
+      if (line_ != nullptr) {
+        const bool was_idle = !line_->OutputPending();
+        line_->Send(value);
+        if (was_idle) Wake();  // the thread writes it out once it has waited
+      }
+      return true;
+    }
+    return offset == kMcr && mcr_.load(std::memory_order_relaxed) == (value & 0x1F);
+  }
   // The interrupt output: a received byte waits, IER bit 0 and OUT2 set.
   bool InterruptPending();
   // Something that gates the interrupt changed: look again.
   void Poke();
 
  private:
+  static constexpr int kRbr = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6,
+                       kScr = 7;
+  static constexpr uint8_t kDlab = 0x80;
+  static constexpr uint8_t kDataReady = 0x01, kThrEmpty = 0x20, kTransmitterEmpty = 0x40;
+  static constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
+
+  uint8_t ReadLocked(int offset);
+  void WriteLocked(int offset, uint8_t value);
   void Run();
   void Wake();
-  uint8_t ModemStatus();
+  uint8_t ModemStatus() {
+    if (line_ == nullptr) return 0;
+    const Line::ModemLines m = line_->Modem();
+    uint8_t msr = 0;
+    if (m.cts) msr |= kCts;
+    if (m.carrier) msr |= kCarrierDetect | kDsr;
+    if (m.ring) msr |= kRing;
+    return msr;
+  }
   void ApplyLineParameters();
 
   const uint16_t base_;
