@@ -4,7 +4,6 @@
 // of the record it fills.
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 
 #include "doorkit/chat/chat_pass.h"
@@ -102,14 +101,15 @@ void Replacements(orv::fuzz::Input& in) {
   orv::Screen().SetMode(25);
   orv::Screen().Window(1, 3, orv::TextScreen::kColumns, 25);
   // Replacements are the sysop's and may hold prompts, one a character at
-  // most, and each typed character may bring one in: answers for them all.
+  // most, and each typed character may bring in every entry once: answers
+  // for them all.
   const std::string typed = in.Rest().substr(0, 4096);
-  int longest = 0;
+  size_t prompts = 4;
   for (int i = 0; i < table.count; ++i) {
-    longest =
-        std::max(longest, orv::ReplacementText(table.entries[static_cast<size_t>(i)]).Length());
+    prompts +=
+        static_cast<size_t>(orv::ReplacementText(table.entries[static_cast<size_t>(i)]).Length());
   }
-  orv::ConsoleInjectKeys(std::string(typed.size() * (4 + longest) + 8, '\r'));
+  orv::ConsoleInjectKeys(std::string(typed.size() * prompts + 8, '\r'));
   orv::LineChatFlow flow(&table);
   for (char c : typed) {
     if (c == '\0') {
