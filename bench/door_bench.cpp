@@ -105,7 +105,13 @@ LineRun RunOnLine(const std::string& program, const std::function<SpawnOptions(i
       if (errno == EINTR) continue;
       break;
     }
-    if (run.bytes == 0) run.first_byte = NowSeconds() - s.started;
+    if (run.bytes == 0) {
+      run.first_byte = NowSeconds() - s.started;
+      // A UART driver empties the receive register as it opens the port, so
+      // the key sent before may be gone: one more once the door speaks (a
+      // key left over is never read).
+      (void)!write(pair.peer, "\r", 1);
+    }
     run.bytes += static_cast<size_t>(n);
     if (keep_bytes) run.received.append(buf, static_cast<size_t>(n));
   }

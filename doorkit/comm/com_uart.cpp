@@ -18,7 +18,7 @@ class UartPort final : public ComPort {
   }
   void Close() override { UartClose(); }
   void Send(const Text& text) override {
-    for (int i = 0; i < text.Length(); ++i) UartSendChar(text[i]);
+    for (const char c : text.View()) UartSendChar(c);
   }
   void SendLn(const Text& text) override {
     Send(text);

@@ -15,16 +15,15 @@ namespace {
 
 constexpr uint16_t kSignature = 0x1954;
 
-// One block serves all requests; requests never overlap.
-FossilRequest g_request;
-
-FossilRequest& Issue(uint8_t function, uint8_t port, uint8_t argument = 0) {
-  g_request = FossilRequest{};
-  g_request.SetAH(function);
-  g_request.SetAL(argument);
-  g_request.DX = static_cast<uint16_t>(port - 1);
-  FossilInterrupt(g_request);
-  return g_request;
+// Each request is a fresh register image, answered in place; held by the
+// caller, so that one per character sent can stay in registers.
+FossilRequest Issue(uint8_t function, uint8_t port, uint8_t argument = 0) {
+  FossilRequest r;
+  r.SetAH(function);
+  r.SetAL(argument);
+  r.DX = static_cast<uint16_t>(port - 1);
+  FossilInterrupt(r);
+  return r;
 }
 
 uint8_t RateBits(uint16_t rate) {
@@ -109,12 +108,12 @@ bool FossilCharReady(uint8_t port) {
 }
 
 bool FossilRinging(uint8_t port) {
-  const FossilRequest& r = Issue(0x0C, port);
+  const FossilRequest r = Issue(0x0C, port);
   return r.AX != 0xFFFF && r.AL() == 13;
 }
 
 void FossilSendText(uint8_t port, const Text& text) {
-  for (int i = 0; i < text.Length(); ++i) FossilSendChar(port, text[i]);
+  for (const char c : text.View()) FossilSendChar(port, c);
 }
 
 void FossilSendLine(uint8_t port, const Text& text) {

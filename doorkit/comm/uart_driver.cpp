@@ -34,11 +34,19 @@ uint16_t Reg(uint16_t offset) {
   return static_cast<uint16_t>(g_state.BaseAddress + offset);
 }
 
-bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up) {
+bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up);
+
+// The bit is there at the first look for nearly every character: that look
+// is inline, the waiting out of line.
+inline bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up) {
   if (PortIn(reg) & bit) {
-    *gave_up = false;
+    if (*gave_up) *gave_up = false;
     return true;
   }
+  return WaitForStatusSlow(reg, bit, gave_up);
+}
+
+bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up) {
   if (*gave_up) return false;
   const int64_t start = MonotonicMs();
   while (MonotonicMs() - start < kStatusWaitMs) {
