@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace orv {
 
 constinit TextScreen g_screen;
@@ -107,32 +103,7 @@ void TextScreen::DrawChar(char c) {
   Touch();
 }
 
-namespace {
-
-// Cells of `n` characters in attribute `a` from `cell` on.
-void PutGlyphs(uint8_t* cell, const char* bytes, int n, uint8_t a) {
-#if defined(__SSE2__)
-  if (n >= 8) {
-    // Eight characters a step, each byte paired with the attribute; the
-    // last step ends at the last character, overlapping the one before.
-    const __m128i attr = _mm_set1_epi8(static_cast<char>(a));
-    for (int i = 0;; i += 8) {
-      if (i > n - 8) i = n - 8;
-      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(chars, attr));
-      if (i == n - 8) return;
-    }
-  }
-#endif
-  for (int i = 0; i < n; ++i) {
-    cell[2 * i] = static_cast<uint8_t>(bytes[i]);
-    cell[2 * i + 1] = a;
-  }
-}
-
-}  // namespace
-
-void TextScreen::DrawChars(const char* bytes, int n) {
+void TextScreen::DrawCharsWrapping(const char* bytes, int n) {
   while (n > 0) {
     // Up to the window's last column; the last cell of the stretch then
     // advances as DrawChar does, wrapping and scrolling.

@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "util/text.h"
 
 namespace orv {
@@ -65,8 +69,17 @@ class TextScreen {
   void WriteLn(const Text& t = Text());
   // Draws the glyph of any byte at the cursor and moves on.
   void DrawChar(char c);
-  // DrawChar for each of `n` bytes, a row's stretch at a time.
-  void DrawChars(const char* bytes, int n);
+  // DrawChar for each of `n` bytes, a row's stretch at a time. Inline for a
+  // run that ends before the window's last column, as most do.
+  void DrawChars(const char* bytes, int n) {
+    if (n > 0 && cur_x_ + n <= win_x2_) {
+      PutGlyphs(&memory_[Offset(cur_x_, cur_y_)], bytes, n, attr_);
+      cur_x_ += n;
+      Touch();
+      return;
+    }
+    DrawCharsWrapping(bytes, n);
+  }
   void LineFeed();
   void CarriageReturn();
   void ClrEol();
@@ -128,6 +141,27 @@ class TextScreen {
     return static_cast<size_t>(((row - 1) * kColumns + (column - 1)) * 2);
   }
   void PutCell(int column, int row, uint8_t c, uint8_t a);
+  // Cells of `n` characters in attribute `a` from `cell` on.
+  static void PutGlyphs(uint8_t* cell, const char* bytes, int n, uint8_t a) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+      // Eight characters a step, each byte paired with the attribute; the
+      // last step ends at the last character, overlapping the one before.
+      const __m128i attr = _mm_set1_epi8(static_cast<char>(a));
+      for (int i = 0;; i += 8) {
+        if (i > n - 8) i = n - 8;
+        const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(chars, attr));
+        if (i == n - 8) return;
+      }
+    }
+#endif
+    for (int i = 0; i < n; ++i) {
+      cell[2 * i] = static_cast<uint8_t>(bytes[i]);
+      cell[2 * i + 1] = a;
+    }
+  }
+  void DrawCharsWrapping(const char* bytes, int n);
   // `count` cells from `cell` on set to `c` in `a`.
   static void FillCells(uint8_t* cell, int count, uint8_t c, uint8_t a);
   void ScrollUp();

@@ -51,10 +51,7 @@ void AbandonWith(char c) {
 
 }  // namespace
 
-AnsiState& Ansi() {
-  static AnsiState state;
-  return state;
-}
+AnsiState g_ansi;
 
 void ResetAnsiState() {
   Ansi() = AnsiState{};
@@ -134,32 +131,45 @@ const char* PlainRunEnd(const char* p, const char* end) {
 // done nothing, when it must be collected (another letter, three digits in
 // a row, not all here yet).
 const char* RenditionAtOnce(const char* p, const char* end) {
-  int16_t values[kMaxPending];
-  int count = 0;
-  int kept = 0;  // values up to the last number
-  int digits = 0;
-  int16_t value = 0;
+  AnsiState& state = Ansi();
+  AnsiRendition r{state.AnsiForeground, state.AnsiBackground, state.AnsiAttrChanged,
+                  state.AnsiBold,       state.AnsiBlink,      state.AnsiReverse};
   const char* const limit = end - p > kMaxPending ? p + kMaxPending : end;
+  auto digit = [](const char* at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(*at) - '0');
+  };
   const char* q = p + 2;
-  for (; q < limit; ++q) {
-    const unsigned digit = static_cast<unsigned char>(*q) - '0';
-    if (digit <= 9) {
-      if (++digits == 3) return nullptr;
-      value = static_cast<int16_t>((digits == 1 ? 0 : value * 10) + static_cast<int>(digit));
+  if (q < limit && *q == 'm') ResetRenditionOf(r);
+  // A number at a time, not a character at a time: fewer turns to guess. A
+  // 0 from a bare ';' counts only once a number follows it.
+  bool zero_waits = false;
+  while (q < limit) {
+    unsigned value = digit(q);
+    if (value <= 9) {
+      ++q;
+      if (q < limit && digit(q) <= 9) {
+        value = value * 10 + digit(q);
+        ++q;
+        if (q < limit && digit(q) <= 9) return nullptr;
+      }
+      if (zero_waits) ApplyRendition(r, 0);
+      zero_waits = false;
+      ApplyRendition(r, static_cast<int>(value));
+      if (q < limit && *q == ';') ++q;
     } else if (*q == ';') {
-      values[count++] = digits > 0 ? value : 0;
-      if (digits > 0) kept = count;
-      digits = 0;
+      zero_waits = true;
+      ++q;
     } else {
       break;
     }
   }
-  if (q == limit || *q != 'm') return nullptr;
-  if (digits > 0) {
-    values[count++] = value;
-    kept = count;
-  }
-  AnsiSelectRenditionOf(values, kept, q == p + 2);
+  if (q >= limit || *q != 'm') return nullptr;
+  state.AnsiForeground = r.AnsiForeground;
+  state.AnsiBackground = r.AnsiBackground;
+  state.AnsiAttrChanged = r.AnsiAttrChanged;
+  state.AnsiBold = r.AnsiBold;
+  state.AnsiBlink = r.AnsiBlink;
+  state.AnsiReverse = r.AnsiReverse;
   return q + 1;
 }
 

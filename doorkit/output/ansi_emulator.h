@@ -21,7 +21,10 @@ struct AnsiState {
   bool AnsiReverse = false;
 };
 
-AnsiState& Ansi();
+extern AnsiState g_ansi;
+inline AnsiState& Ansi() {
+  return g_ansi;
+}
 void ResetAnsiState();
 void LocalAnsiPut(char c);
 // LocalAnsiPut of each byte in order; runs of plain characters are drawn at

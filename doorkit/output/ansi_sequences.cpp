@@ -13,8 +13,6 @@ namespace orv {
 namespace {
 
 constexpr int kScreenColumns = 80;
-// ANSI colour a is PC colour kAnsiToPc[a].
-constexpr uint16_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int WindowHeight() {
   return Screen().WindowBottom() - Screen().WindowTop() + 1;
@@ -29,12 +27,7 @@ int CountOf(int16_t n) {
 }
 
 void ResetRendition() {
-  AnsiState& a = Ansi();
-  a.AnsiForeground = 7;
-  a.AnsiBackground = 0;
-  a.AnsiBold = false;
-  a.AnsiBlink = false;
-  a.AnsiReverse = false;
+  ResetRenditionOf(Ansi());
 }
 
 // Blanks whole rows first..last of the window, cursor left where it was.
@@ -154,30 +147,6 @@ void AnsiEraseLine() {
   Screen().ClrEol();
 }
 
-namespace {
-
-void ApplyRendition(AnsiState& a, int16_t p) {
-  if (p >= 30 && p <= 37) {
-    a.AnsiForeground = kAnsiToPc[p - 30];
-  } else if (p >= 40 && p <= 47) {
-    a.AnsiBackground = kAnsiToPc[p - 40];
-  } else if (p == 0) {
-    ResetRendition();
-    return;
-  } else if (p == 1) {
-    a.AnsiBold = true;
-  } else if (p == 5) {
-    a.AnsiBlink = true;
-  } else if (p == 7) {
-    a.AnsiReverse = true;
-  } else {
-    return;
-  }
-  a.AnsiAttrChanged = true;
-}
-
-}  // namespace
-
 void AnsiSelectRendition() {
   AnsiState& a = Ansi();
   if (a.AnsiPending == "\x1b[") ResetRendition();
@@ -186,12 +155,6 @@ void AnsiSelectRendition() {
     if (p == -1) break;
     ApplyRendition(a, p);
   }
-}
-
-void AnsiSelectRenditionOf(const int16_t* values, int count, bool bare) {
-  AnsiState& a = Ansi();
-  if (bare) ResetRendition();
-  for (int i = 0; i < count; ++i) ApplyRendition(a, values[i]);
 }
 
 void AnsiSaveCursor() {
