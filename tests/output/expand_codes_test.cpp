@@ -7,8 +7,8 @@
 #include <string>
 
 #include "doorkit/core/kit.h"
-#include "util/clock.h"
 #include "tests/support/test_kit.h"
+#include "util/clock.h"
 
 namespace orv {
 namespace {
@@ -271,6 +271,34 @@ TEST_F(ExpandCodesTest, ThirdPieceCutsWhatDoesNotFit) {
   EXPECT_TRUE(p[1].Empty());
   EXPECT_EQ(p[2].Str(), std::string(255, 'z'));
   Kit().Kit->MciTextList = nullptr;
+}
+
+// Plain stretches are looked through many characters at a time: a code is
+// found wherever it falls in them, and expands as it does on its own.
+TEST_F(ExpandCodesTest, CodesAreFoundAtEveryPlaceOfALongText) {
+  const struct {
+    std::string code;
+    std::string want;
+  } codes[] = {
+      {"@X1F", kEsc + "[1;37;44m"},
+      {"@USERNAME@", "Ada Lovelace"},
+      {"@username@", "Ada Lovelace"},
+      {"@TIMELEFT@", "2"},  // not TIME followed by "LEFT@"
+      {"@NODE@", "3"},
+      {"@NOCODE@", "@NOCODE@"},                // no name: the "@" is text
+      {"@USERNAME@:A15@", "Ada Lovelace   "},  // a suffix right after a code
+      {"@USERNAME@:B3@", "Ada"},
+      {":x", ":x"},  // no suffix letter: plain
+      {"\x01", ""},  // the prompt key, with no actions
+      {"@", "@"},
+  };
+  for (const auto& c : codes) {
+    for (size_t before = 0; before <= 40; ++before) {
+      const std::string head(before, 'a'), tail(48 - before, 'b');
+      EXPECT_EQ(Joined(Text(head + c.code + tail), false), head + c.want + tail)
+          << c.code << " after " << before << " characters";
+    }
+  }
 }
 
 TEST_F(ExpandCodesTest, HostileTextsStayInBounds) {
