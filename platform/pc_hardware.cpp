@@ -64,6 +64,15 @@ inline void Log(HardwareAccess::Kind kind, uint16_t port, uint8_t value) {
   if (g_logging.load(std::memory_order_relaxed)) Record(kind, port, value);
 }
 
+// The UARTs in the inline path's table, or out of it.
+void ServeInline(bool on) {
+  Hardware& hw = Hw();
+  for (int i = 0; i < kLinePorts; ++i) {
+    Uart8250* u = on ? hw.uarts[static_cast<size_t>(i)].get() : nullptr;
+    g_uart_of_block[kPcPorts[i].base / 8].store(u, std::memory_order_relaxed);
+  }
+}
+
 void MakeUarts() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.setup_mu);
@@ -72,16 +81,18 @@ void MakeUarts() {
     hw.uarts[static_cast<size_t>(i)] =
         std::make_unique<Uart8250>(kPcPorts[i].base, kPcPorts[i].irq, LineForPort(i + 1));
   }
-  for (int i = 0; i < kLinePorts; ++i) {
-    g_uart_of_block[kPcPorts[i].base / 8] = hw.uarts[static_cast<size_t>(i)].get();
-  }
   hw.made.store(true, std::memory_order_release);
+  ServeInline(!g_logging);
 }
 
 // Any other register access finds its UART here, making the UARTs first.
 Uart8250* UartAt(uint16_t port) {
-  if (!Hw().made.load(std::memory_order_acquire)) MakeUarts();
-  return g_uart_of_block[port / 8];
+  Hardware& hw = Hw();
+  if (!hw.made.load(std::memory_order_acquire)) MakeUarts();
+  for (int i = 0; i < kLinePorts; ++i) {
+    if (kPcPorts[i].base / 8 == port / 8) return hw.uarts[static_cast<size_t>(i)].get();
+  }
+  return nullptr;
 }
 
 void PokeAll() {
@@ -92,7 +103,7 @@ void PokeAll() {
 
 }  // namespace
 
-Uart8250* hardware_detail::g_uart_of_block[hardware_detail::kBlocks] = {};
+std::atomic<Uart8250*> hardware_detail::g_uart_of_block[hardware_detail::kBlocks] = {};
 std::atomic<bool> hardware_detail::g_logging{false};
 std::atomic<const void*> hardware_detail::g_cpu_owner{nullptr};
 
@@ -205,6 +216,7 @@ void HardwareLogStart() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.log_mu);
   g_logging = true;
+  ServeInline(false);
   hw.log.clear();
 }
 
@@ -212,6 +224,7 @@ std::vector<HardwareAccess> HardwareLogTake() {
   Hardware& hw = Hw();
   std::lock_guard<std::mutex> lock(hw.log_mu);
   g_logging = false;
+  if (hw.made) ServeInline(true);
   return std::move(hw.log);
 }
 
@@ -221,7 +234,7 @@ void PcHardwareResetForTests() {
   {
     std::lock_guard<std::mutex> lock(hw.setup_mu);
     hw.made = false;
-    for (Uart8250*& u : g_uart_of_block) u = nullptr;
+    ServeInline(false);
     for (auto& u : hw.uarts) u.reset();
   }
   for (auto& v : hw.vectors) v = nullptr;

@@ -19,10 +19,12 @@ namespace orv {
 
 namespace hardware_detail {
 // Register addresses fall in 8-byte blocks (every UART's base is a multiple
-// of 8); each block's UART, 0 for none or not yet made.
+// of 8); each block's UART for the accesses served inline: null for none,
+// before the UARTs are made, and while the log is on (every access is then
+// logged the slow way), so the inline path needs no other test.
 constexpr size_t kBlocks = 65536 / 8;
-extern Uart8250* g_uart_of_block[kBlocks];
-extern std::atomic<bool> g_logging;  // looked at before the log's lock: off costs nothing
+extern std::atomic<Uart8250*> g_uart_of_block[kBlocks];
+extern std::atomic<bool> g_logging;
 // Who holds the interrupt flag: a mark of the flow's own, null for none.
 extern std::atomic<const void*> g_cpu_owner;
 inline const void* FlowMark() {
@@ -40,20 +42,16 @@ void EnableInterruptsSlow();
 // way.
 inline uint8_t PortIn(uint16_t port) {
   using namespace hardware_detail;
-  if (!g_logging.load(std::memory_order_relaxed)) {
-    if (Uart8250* u = g_uart_of_block[port / 8]) {
-      uint8_t v;
-      if (u->ReadFast(port & 7, &v)) return v;
-    }
+  if (Uart8250* u = g_uart_of_block[port / 8].load(std::memory_order_relaxed)) {
+    uint8_t v;
+    if (u->ReadFast(port & 7, &v)) return v;
   }
   return PortInSlow(port);
 }
 inline void PortOut(uint16_t port, uint8_t value) {
   using namespace hardware_detail;
-  if (!g_logging.load(std::memory_order_relaxed)) {
-    if (Uart8250* u = g_uart_of_block[port / 8]) {
-      if (u->WriteFast(port & 7, value)) return;
-    }
+  if (Uart8250* u = g_uart_of_block[port / 8].load(std::memory_order_relaxed)) {
+    if (u->WriteFast(port & 7, value)) return;
   }
   PortOutSlow(port, value);
 }
