@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_texts.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/output/expand_codes.h"
 
@@ -12,18 +13,6 @@ namespace {
 
 using orv::Pieces;
 using orv::Text;
-
-std::string DisplayLine(int variant) {
-  static const char* const kColours[] = {"@X0F", "@X1E", "@X07", "@X4C", "@x0a", "@X70"};
-  std::string line;
-  int i = 0;
-  while (line.size() < 240) {
-    line += kColours[(variant + i) % 6];
-    line += i % 7 == 3 ? "@USERNAME@" : "Last call ";
-    ++i;
-  }
-  return line.substr(0, 250);
-}
 
 void SetUpKit() {
   orv::ResetKit();
@@ -35,8 +24,7 @@ void SetUpKit() {
 
 void BM_ExpandCodes(benchmark::State& state) {
   SetUpKit();
-  std::vector<Text> lines;
-  for (int v = 0; v < 6; ++v) lines.emplace_back(DisplayLine(v));
+  const std::vector<Text> lines = orv::bench::CodeLines();
   Pieces pieces;
   int64_t bytes = 0;
   size_t n = 0;

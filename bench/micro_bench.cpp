@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bench_texts.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/output/ansi_emulator.h"
 #include "doorkit/output/expand_codes.h"
@@ -41,40 +42,6 @@ void SetUpKit() {
   orv::Screen().SetMode(25);
   orv::Screen().Window(1, 3, 80, 25);
   orv::ResetAnsiState();
-}
-
-// What a display file gives the emulator: a colour sequence every ten
-// characters, lines ended by CR LF, the screen scrolling.
-std::string AnsiText() {
-  static const char* const kColours[] = {"\x1b[1;33m", "\x1b[0;36m", "\x1b[1;37;44m",
-                                         "\x1b[0;32m", "\x1b[1;31m", "\x1b[0m"};
-  const std::string words = "The quick brown fox jumps over the lazy dog, 1234567890! ";
-  std::string out;
-  int colour = 0;
-  for (int line = 0; line < 400; ++line) {
-    for (int column = 0; column < 70; column += 10) {
-      out += kColours[colour++ % 6];
-      for (int i = 0; i < 10; ++i)
-        out += words[static_cast<size_t>(line + column + i) % words.size()];
-    }
-    out += "\r\n";
-  }
-  return out;
-}
-
-// A board text: a colour code every ten characters, now and then a name.
-std::vector<orv::Text> CodeLines() {
-  static const char* const kColours[] = {"@X0F", "@X1E", "@X07", "@X4C", "@x0a", "@X70"};
-  std::vector<orv::Text> lines;
-  for (int variant = 0; variant < 6; ++variant) {
-    std::string line;
-    for (int i = 0; line.size() < 240; ++i) {
-      line += kColours[(variant + i) % 6];
-      line += i % 7 == 3 ? "@USERNAME@" : "Last call ";
-    }
-    lines.emplace_back(line.substr(0, 250));
-  }
-  return lines;
 }
 
 // Seconds per pass of `work`, median of the rounds, each round long enough
@@ -128,7 +95,7 @@ int main(int argc, char** argv) {
   SetUpKit();
 
   if (emulator_on) {
-    const std::string ansi = AnsiText();
+    const std::string ansi = orv::bench::AnsiDisplayText();
     // As the pipeline hands it over: one piece of at most 255 bytes at a time.
     const double emulator = TimePerPass([&] {
       for (size_t at = 0; at < ansi.size(); at += 255) {
@@ -139,7 +106,7 @@ int main(int argc, char** argv) {
         static_cast<double>(ansi.size()), emulator, CopyPerPass(ansi.size()));
   }
   if (expand_on) {
-    const std::vector<orv::Text> lines = CodeLines();
+    const std::vector<orv::Text> lines = orv::bench::CodeLines();
     size_t code_bytes = 0;
     for (const orv::Text& line : lines) code_bytes += static_cast<size_t>(line.Length());
     orv::Pieces pieces;

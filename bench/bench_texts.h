@@ -1,0 +1,47 @@
+// The texts the in-memory benchmarks feed their stage, one definition for
+// every program that times the same stage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "util/text.h"
+
+namespace orv::bench {
+
+// What a display file gives the emulator: a colour sequence every ten
+// characters, lines ended by CR LF, the screen scrolling.
+inline std::string AnsiDisplayText() {
+  static const char* const kColours[] = {"\x1b[1;33m", "\x1b[0;36m", "\x1b[1;37;44m",
+                                         "\x1b[0;32m", "\x1b[1;31m", "\x1b[0m"};
+  const std::string words = "The quick brown fox jumps over the lazy dog, 1234567890! ";
+  std::string out;
+  int colour = 0;
+  for (int line = 0; line < 400; ++line) {
+    for (int column = 0; column < 70; column += 10) {
+      out += kColours[colour++ % 6];
+      for (int i = 0; i < 10; ++i)
+        out += words[static_cast<size_t>(line + column + i) % words.size()];
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// A board text: a colour code every ten characters, now and then a name;
+// six variants of 250 characters.
+inline std::vector<Text> CodeLines() {
+  static const char* const kColours[] = {"@X0F", "@X1E", "@X07", "@X4C", "@x0a", "@X70"};
+  std::vector<Text> lines;
+  for (int variant = 0; variant < 6; ++variant) {
+    std::string line;
+    for (int i = 0; line.size() < 240; ++i) {
+      line += kColours[(variant + i) % 6];
+      line += i % 7 == 3 ? "@USERNAME@" : "Last call ";
+    }
+    lines.emplace_back(line.substr(0, 250));
+  }
+  return lines;
+}
+
+}  // namespace orv::bench
