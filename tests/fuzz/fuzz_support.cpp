@@ -6,8 +6,10 @@
 
 #include <memory>
 
+#include "platform/console.h"
 #include "platform/screen.h"
 #include "tests/support/test_kit.h"
+#include "util/clock.h"
 
 namespace orv::fuzz {
 
@@ -15,6 +17,12 @@ void StartKit() {
   test::StartTestKit();
   Kit().NodeNumber = 1;
   SetTerminateThrowsForTests(true);
+}
+
+void EndRun() {
+  while (ConsoleKeyPressed()) ConsoleReadKey();
+  ClockReset();
+  ResetKit();
 }
 
 namespace {

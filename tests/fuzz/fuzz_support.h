@@ -62,6 +62,8 @@ class Input {
 
 // A blank kit with a session and the four (empty) string blocks, node 1.
 void StartKit();
+// After a run: no key left for the next, the real clock, no kit.
+void EndRun();
 // The process's own board directory, made once; ends in no slash.
 const std::string& BoardDir();
 // Writes `bytes` as `name` in the board directory (replacing it).

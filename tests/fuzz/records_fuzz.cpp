@@ -146,8 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const orv::TerminateSignal&) {
     // A run-time error on a damaged file is a clean stop.
   }
-  while (orv::ConsoleKeyPressed()) orv::ConsoleReadKey();
-  orv::ClockReset();
-  orv::ResetKit();
+  orv::fuzz::EndRun();
   return 0;
 }

@@ -161,8 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const orv::TerminateSignal&) {
     // A read error stops the program: a clean stop here.
   }
-  while (orv::ConsoleKeyPressed()) orv::ConsoleReadKey();
-  orv::ClockReset();
-  orv::ResetKit();
+  orv::fuzz::EndRun();
   return 0;
 }
