@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "doorkit/files/node_status.h"
+#include "lastcall/caller_records.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {
@@ -99,6 +101,38 @@ bool DoorProcess::Wait(int timeout_ms) {
 
 std::string DoorProcess::Err() const {
   return err_path_.empty() ? std::string() : ReadFile(err_path_);
+}
+
+SocketNodeTest::SocketNodeTest() {
+  board_.config.SetBaudRate(38400);
+  board_.config.SetCommType(1);
+  board_.config.SetPortNumber(1);
+  board_.drop.SetCaptureOn(true);
+  NodeStatsRecord stats;
+  stats.SetCalls(5);
+  board_.AppendRecord("BBS1.DAT", stats);
+  int line[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
+  door_end_ = line[1];
+  caller_ = line[0];
+}
+
+SocketNodeTest::~SocketNodeTest() {
+  if (caller_ >= 0) close(caller_);
+  if (door_end_ >= 0) close(door_end_);
+}
+
+void SocketNodeTest::StartOnLine(const std::vector<std::string>& args,
+                                 std::map<std::string, std::string> env) {
+  board_.Write();
+  env["ORVANE_COM1"] = "fd:" + std::to_string(door_end_);
+  ASSERT_TRUE(door_.Start(board_, args, env, {door_end_}, logs_.Path()));
+  close(door_end_);
+  door_end_ = -1;
+}
+
+int SocketNodeTest::NodeFileStatus() const {
+  return NodeFileStatusOf(board_, 1);
 }
 
 int NodeFileStatusOf(const TestBoard& board, int node) {

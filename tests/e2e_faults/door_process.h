@@ -2,6 +2,7 @@
 // runs: send it a signal, close its terminal, take its line away.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -43,6 +44,25 @@ class DoorProcess {
   int exit_code_ = -1;
   int killed_by_ = 0;
   std::string err_path_;
+};
+
+// Node 1 of a board with a caller on a socket pair: the door's end is handed
+// to the door as its line, the caller's end stays with the test.
+class SocketNodeTest : public ::testing::Test {
+ protected:
+  SocketNodeTest();
+  ~SocketNodeTest() override;
+  // Writes the board and starts the door on the line; the door's end is the
+  // door's alone afterwards.
+  void StartOnLine(const std::vector<std::string>& args,
+                   std::map<std::string, std::string> env = {});
+  int NodeFileStatus() const;
+
+  TestBoard board_;
+  TempDir logs_;
+  DoorProcess door_;
+  int door_end_ = -1;
+  int caller_ = -1;
 };
 
 // The status field of the board's NODE.<node>; -1 when the file is missing

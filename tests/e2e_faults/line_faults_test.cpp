@@ -50,26 +50,9 @@ Usage UsageOf(pid_t pid) {
   return u;
 }
 
-class LineFaults : public ::testing::Test {
+class LineFaults : public SocketNodeTest {
  protected:
-  LineFaults() {
-    board_.config.SetBaudRate(38400);
-    board_.config.SetCommType(1);
-    board_.config.SetPortNumber(1);
-    board_.drop.SetCaptureOn(true);
-    board_.drop.SetSecondsLeft(3600);
-    NodeStatsRecord stats;
-    stats.SetCalls(5);
-    board_.AppendRecord("BBS1.DAT", stats);
-    int line[2];
-    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line);
-    door_end_ = line[1];
-    caller_ = line[0];
-  }
-  ~LineFaults() override {
-    if (caller_ >= 0) close(caller_);
-    if (door_end_ >= 0) close(door_end_);
-  }
+  LineFaults() { board_.drop.SetSecondsLeft(3600); }
   // A call log of `calls` records and a listing that never stops for a
   // page prompt (its title colour turns the page pause off).
   void LongListing(int calls) {
@@ -86,11 +69,7 @@ class LineFaults : public ::testing::Test {
     board_.WriteText("ORV-LIST.CFG", "COLOR10 = @PAGEOFF@\r\n");
   }
   void Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
-    board_.Write();
-    env["ORVANE_COM1"] = "fd:" + std::to_string(door_end_);
-    ASSERT_TRUE(door_.Start(board_, args, env, {door_end_}, logs_.Path()));
-    close(door_end_);
-    door_end_ = -1;
+    StartOnLine(args, std::move(env));
   }
   // The caller reads until `text` came, then the line goes down.
   void CallerVanishesAfter(const std::string& text) {
@@ -100,13 +79,6 @@ class LineFaults : public ::testing::Test {
     close(caller_);
     caller_ = -1;
   }
-  int NodeFileStatus() const { return NodeFileStatusOf(board_, 1); }
-
-  TestBoard board_;
-  TempDir logs_;
-  DoorProcess door_;
-  int door_end_ = -1;
-  int caller_ = -1;
 };
 
 TEST_F(LineFaults, CallerVanishingDuringTheListingIsALostCarrier) {

@@ -22,46 +22,20 @@ namespace {
 
 const std::string kPrompt = "Press any key to continue";
 
-class SignalRun : public ::testing::Test {
+class SignalRun : public SocketNodeTest {
  protected:
   SignalRun() {
-    board_.config.SetBaudRate(38400);
-    board_.config.SetCommType(1);
-    board_.config.SetPortNumber(1);
-    board_.drop.SetCaptureOn(true);
-    NodeStatsRecord stats;
-    stats.SetCalls(5);
-    board_.AppendRecord("BBS1.DAT", stats);
     LastCallerRecord call;
     call.SetNode(1);
     call.SetUserName("Earlier Caller");
     call.SetLocation("Somewhere");
     board_.AppendRecord("LASTCALL.DAT", call);
-    board_.Write();
-    int line[2];
-    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line);
-    door_end_ = line[1];
-    caller_ = line[0];
-  }
-  ~SignalRun() override {
-    close(caller_);
-    if (door_end_ >= 0) close(door_end_);
   }
   // Starts the door on the socket line and waits for its final prompt.
   void StartAtPrompt(std::map<std::string, std::string> env = {}) {
-    env["ORVANE_COM1"] = "fd:" + std::to_string(door_end_);
-    ASSERT_TRUE(door_.Start(board_, {"1"}, env, {door_end_}, logs_.Path()));
-    close(door_end_);
-    door_end_ = -1;
+    StartOnLine({"1"}, std::move(env));
     ASSERT_TRUE(ReadUntil(caller_, kPrompt, 10000, &received_)) << received_;
   }
-  int NodeFileStatus() const { return NodeFileStatusOf(board_, 1); }
-
-  TestBoard board_;
-  TempDir logs_;
-  DoorProcess door_;
-  int door_end_ = -1;
-  int caller_ = -1;
   std::string received_;
 };
 
@@ -138,6 +112,7 @@ TEST_F(SignalRun, HangupWithoutAConsoleIsNoEndEither) {
 TEST_F(SignalRun, HangupOnTheTerminalThatIsTheLineIsALostCarrier) {
   PtyPair line;
   ASSERT_TRUE(OpenPtyPair(25, 80, &line));
+  board_.Write();
   ASSERT_TRUE(door_.Start(board_, {"1"}, {{"ORVANE_COM1", "stdio"}}, {}, logs_.Path(), line.slave));
   std::string got;
   ASSERT_TRUE(ReadUntil(line.master, kPrompt, 10000, &got)) << got;
