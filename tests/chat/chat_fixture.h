@@ -1,5 +1,5 @@
-// Kit state for the chat tests: a local session on a 25-row screen with the
-// status display off, the two chat colours in the string base, a board
+// Kit state for the chat tests: the console tests' local session on a
+// 25-row screen with the status display off, the two chat colours in the string base, a board
 // directory for the table and the display files, and a manual clock.
 #pragma once
 
@@ -12,8 +12,8 @@
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
-#include "tests/support/test_kit.h"
 #include "util/clock.h"
 
 namespace orv::test {
@@ -21,21 +21,14 @@ namespace orv::test {
 constexpr uint8_t kSysopColour = 0x0E;   // yellow
 constexpr uint8_t kCallerColour = 0x0B;  // light cyan
 
-class ChatTest : public ::testing::Test {
+// The console tests' local session, with the chat's own board and texts.
+class ChatTest : public ConsoleTest {
  protected:
   void SetUp() override {
-    StartTestKit();
+    ConsoleTest::SetUp();
     Kit().NodeNumber = 1;
     ResetAnsiState();
-    while (ConsoleKeyPressed()) ConsoleReadKey();
-    Screen().SetMode(25);
-    DoorSession& s = Session();
-    s.ScreenRows = 25;
-    s.SecondsAllowed = 3600;
-    s.TimeWarned = true;
-    s.TimeLimitOn = false;
-    s.LastMinute = -1;
-    s.LastEvent.SetTime("xx:xx");
+    Session().StatusLineMode = 0;
     Kit().Kit->StringBlock1->entries[10 - 1] = "@X0E sysop's colour";
     Kit().Kit->StringBlock1->entries[11 - 1] = "@X0B caller's colour";
     const Text home(dir_.Path());
@@ -44,23 +37,14 @@ class ChatTest : public ::testing::Test {
     Config().SetSystemPath(home);
     Config().SetLanguagePath(1, home);
     Config().SetSysopName("The Sysop");
-    Drop().SetLocalSession(true);
     Drop().SetStatusDisplayOn(false);
-    Drop().SetGraphicsMode("ANS");
     Drop().SetLanguageNumber(1);
     Drop().SetPageLength(24);
     Drop().SetDropNodeNumber(1);
-    Drop().SetTimeLeftBase("12:30:00");
-    Drop().SetSecondsLeft(3600);
-    ClockSetManual(ClockTime{2026, 12, 22, 12, 30, 0, 0});
-    SetTerminateThrowsForTests(true);
   }
 
   void TearDown() override {
-    SetTerminateThrowsForTests(false);
-    ClockReset();
-    while (ConsoleKeyPressed()) ConsoleReadKey();
-    ResetKit();
+    ConsoleTest::TearDown();
     ResetAnsiState();
     Screen().SetMode(25);
   }
