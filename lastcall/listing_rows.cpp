@@ -20,33 +20,66 @@ std::array<Text, 4> HeaderLines(const ListColors& c) {
   };
 }
 
-Text RateText(const Text& baud) {
+namespace {
+
+// The rate text of RateText, appended.
+void AppendRateText(Text* out, const Text& baud) {
   int32_t b = 0;
   if (!TryTextToLong(baud, &b)) b = 0;
   const int32_t thousands = b / 1000;
-  if (thousands == 0) return "Locl";
+  if (thousands == 0) {
+    out->Append(std::string_view("Locl"));
+    return;
+  }
   int32_t hundreds = (b % 1000) / 100;
   if (hundreds < 0) hundreds = -hundreds;  // a negative rate keeps one digit
-  return LongToText(thousands, 2) + "." + LongToText(hundreds, 0);
+  AppendLongText(out, thousands, 2);
+  out->Append('.');
+  AppendLongText(out, hundreds, 0);
 }
 
-Text NodeColumn(uint8_t node) {
-  return PadCut(IntToText(node, 1), 1, true);
+// A number right-aligned in `width` columns and cut to them.
+void AppendNumberColumn(Text* out, int32_t value, int width) {
+  const int start = out->Length();
+  AppendLongText(out, value, width);
+  PadCutFrom(out, start, width);
 }
 
-Text MarkerText(int32_t star_value, const ListColors& c) {
-  return star_value == 1 ? c(9) + "*@X07" : Text(" ");
+void AppendMarkerText(Text* out, int32_t star_value, const ListColors& c) {
+  if (star_value == 1) {
+    out->Append(c(9));
+    out->Append(std::string_view("*@X07"));
+  } else {
+    out->Append(' ');
+  }
 }
 
-std::array<Text, 6> ActionLetters(const LastCallerRecord& r) {
-  const char* chat = r.ChatSysop() ? "C" : r.WantedChat() ? "c" : "-";
-  const char* up = !r.Uploaded() ? "-" : r.UploadCount() > 0 ? "U" : "u";
-  const char* down = !r.Downloaded() ? "-" : r.DownloadCount() > 0 ? "D" : "d";
-  const char* end = r.FlagH() ? "H" : r.LostCarrier() ? "L" : "-";
-  return {r.FlagW() ? "W" : "-", r.ReadMsgs() ? "R" : "-", chat, up, down, end};
+void AppendDurationText(Text* out, int32_t s) {
+  // Only times of garbage make s negative; the minutes still show as two digits.
+  int32_t minutes = (s % 3600) / 60;
+  if (minutes < 0) minutes = -minutes;
+  AppendLongText(out, s / 3600, 1);
+  out->Append(':');
+  AppendTwoDigits(out, static_cast<uint16_t>(minutes));
 }
 
-namespace {
+void AppendByteColumn(Text* out, int32_t bytes) {
+  if (bytes >= 10000000) {
+    AppendNumberColumn(out, bytes / 1000000, 2);
+    out->Append(std::string_view("mb"));
+  } else {
+    AppendNumberColumn(out, bytes / 1000, 4);
+  }
+}
+
+// The six action letters as characters, so a row copies no text for them.
+std::array<char, 6> ActionChars(const LastCallerRecord& r) {
+  const char chat = r.ChatSysop() ? 'C' : r.WantedChat() ? 'c' : '-';
+  const char up = !r.Uploaded() ? '-' : r.UploadCount() > 0 ? 'U' : 'u';
+  const char down = !r.Downloaded() ? '-' : r.DownloadCount() > 0 ? 'D' : 'd';
+  const char end = r.FlagH() ? 'H' : r.LostCarrier() ? 'L' : '-';
+  return {r.FlagW() ? 'W' : '-', r.ReadMsgs() ? 'R' : '-', chat, up, down, end};
+}
 
 // Minutes since midnight of an "HH:MM" text; a part that is no number reads 0.
 int32_t ClockMinutes(const Text& time) {
@@ -54,6 +87,31 @@ int32_t ClockMinutes(const Text& time) {
 }
 
 }  // namespace
+
+Text RateText(const Text& baud) {
+  Text t;
+  AppendRateText(&t, baud);
+  return t;
+}
+
+Text NodeColumn(uint8_t node) {
+  Text t;
+  AppendNumberColumn(&t, node, 1);
+  return t;
+}
+
+Text MarkerText(int32_t star_value, const ListColors& c) {
+  Text t;
+  AppendMarkerText(&t, star_value, c);
+  return t;
+}
+
+std::array<Text, 6> ActionLetters(const LastCallerRecord& r) {
+  std::array<Text, 6> letters;
+  const std::array<char, 6> chars = ActionChars(r);
+  for (size_t i = 0; i < letters.size(); ++i) letters[i].Append(chars[i]);
+  return letters;
+}
 
 int32_t CallSeconds(const LastCallerRecord& r) {
   if (r.OnlineSeconds() >= 0) return r.OnlineSeconds();
@@ -63,42 +121,73 @@ int32_t CallSeconds(const LastCallerRecord& r) {
 }
 
 Text DurationText(int32_t s) {
-  // Only times of garbage make s negative; the minutes still show as two digits.
-  int32_t minutes = (s % 3600) / 60;
-  if (minutes < 0) minutes = -minutes;
-  return LongToText(s / 3600, 1) + ":" + TwoDigits(static_cast<uint16_t>(minutes));
+  Text t;
+  AppendDurationText(&t, s);
+  return t;
 }
 
 Text ByteColumn(int32_t bytes) {
-  if (bytes >= 10000000) return PadCut(LongToText(bytes / 1000000, 2), 2, true) + "mb";
-  return PadCut(LongToText(bytes / 1000, 4), 4, true);
+  Text t;
+  AppendByteColumn(&t, bytes);
+  return t;
+}
+
+Text& Row::Add(bool from_record) {
+  RowPiece& piece = pieces[static_cast<size_t>(count++)];
+  piece.text.Clear();
+  piece.from_record = from_record;
+  return piece.text;
+}
+
+void BuildRow(const LastCallerRecord& r, const ListColors& c, Row* row) {
+  row->count = 0;
+  constexpr bool kRecord = true;  // a text the caller may have chosen
+  constexpr bool kCodes = false;
+
+  Text* t = &row->Add(kCodes);
+  t->Append(c(1));
+  t->Append(c(2));
+  t = &row->Add(kRecord);
+  AppendRateText(t, r.BaudText());
+  PadCutFrom(t, 0, 5);
+  t = &row->Add(kCodes);
+  t->Append(c(3));
+  AppendNumberColumn(t, r.Node(), 1);
+  t->Append(c(8));
+  AppendMarkerText(t, r.StarValue(), c);
+  t->Append(c(1));
+  AppendPadCut(&row->Add(kRecord), r.UserName(), 16);
+  t = &row->Add(kCodes);
+  t->Append(' ');
+  t->Append(c(4));
+  AppendPadCut(&row->Add(kRecord), r.Location(), 22);
+  t = &row->Add(kCodes);
+  t->Append(' ');
+  t->Append(c(5));
+  AppendPadCut(&row->Add(kRecord), r.LoginTime(), 8);
+  t = &row->Add(kCodes);
+  t->Append(c(6));
+  t->Append(std::string_view(" ["));
+  for (char letter : ActionChars(r)) row->Add(kCodes).Append(letter);
+  t = &row->Add(kCodes);
+  t->Append(std::string_view("] "));
+  t->Append(c(8));
+  t = &row->Add(kCodes);
+  AppendDurationText(t, CallSeconds(r));
+  t->Append(' ');
+  t->Append(c(7));
+  t = &row->Add(kCodes);
+  AppendByteColumn(t, r.UploadBytes());
+  t->Append(' ');
+  t = &row->Add(kCodes);
+  AppendByteColumn(t, r.DownloadBytes());
+  t->Append(c(1));
 }
 
 std::vector<RowPiece> RowPieces(const LastCallerRecord& r, const ListColors& c) {
-  const std::array<Text, 6> letters = ActionLetters(r);
-  const auto record = [](const Text& text) { return RowPiece{text, true}; };
-  const auto codes = [](const Text& text) { return RowPiece{text, false}; };
-  return {
-      codes(c(1) + c(2)),
-      record(PadCut(RateText(r.BaudText()), 5, true)),
-      codes(c(3) + NodeColumn(r.Node()) + c(8) + MarkerText(r.StarValue(), c) + c(1)),
-      record(PadCut(r.UserName(), 16, true)),
-      codes(Text(" ") + c(4)),
-      record(PadCut(r.Location(), 22, true)),
-      codes(Text(" ") + c(5)),
-      record(PadCut(r.LoginTime(), 8, true)),
-      codes(c(6) + " ["),
-      codes(letters[0]),
-      codes(letters[1]),
-      codes(letters[2]),
-      codes(letters[3]),
-      codes(letters[4]),
-      codes(letters[5]),
-      codes(Text("] ") + c(8)),
-      codes(DurationText(CallSeconds(r)) + " " + c(7)),
-      codes(ByteColumn(r.UploadBytes()) + " "),
-      codes(ByteColumn(r.DownloadBytes()) + c(1)),
-  };
+  Row row;
+  BuildRow(r, c, &row);
+  return {row.pieces.begin(), row.pieces.begin() + row.count};
 }
 
 }  // namespace orv

@@ -41,6 +41,18 @@ struct RowPiece {
 // One row as the pieces written without a line end, in order; the row is
 // finished with a line end of "@X07".
 std::vector<RowPiece> RowPieces(const LastCallerRecord& call, const ListColors& colors);
+
+// The same pieces held in place, for the door's rows: each text is appended
+// straight into its piece, with no text made on the way and nothing on the heap.
+struct Row {
+  static constexpr int kMaxPieces = 19;
+  std::array<RowPiece, kMaxPieces> pieces;
+  int count = 0;
+
+  // A new, empty piece at the end.
+  Text& Add(bool from_record);
+};
+void BuildRow(const LastCallerRecord& call, const ListColors& colors, Row* row);
 inline const char* RowEnd() {
   return "@X07";
 }

@@ -35,7 +35,10 @@ int CallCount() {
 }
 
 void WriteRow(const LastCallerRecord& call, const ListColors& colors) {
-  for (const RowPiece& piece : RowPieces(call, colors)) {
+  Row row;
+  BuildRow(call, colors, &row);
+  for (int i = 0; i < row.count; ++i) {
+    const RowPiece& piece = row.pieces[static_cast<size_t>(i)];
     if (piece.from_record) {
       DoorWriteText(piece.text);
     } else {

@@ -1,5 +1,6 @@
 #include "util/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -21,10 +22,14 @@ bool TryTextToLong(const Text& text, int32_t* value) {
   for (; pos < len; ++pos) {
     char c = text[pos];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return false;
     acc = acc * base + digit;
     if (acc > 0xFFFFFFFFLL) return false;
   }
@@ -47,12 +52,31 @@ static Text RightAligned(const char* digits, int width) {
   return result + t;
 }
 
-Text IntToText(int16_t value, int width) { return LongToText(value, width); }
+// Digits by std::to_chars: the listing formats several numbers a row, and
+// snprintf's format parsing cost more than the rest of the row.
+void AppendLongText(Text* out, int32_t value, int width) {
+  char digits[12];  // "-2147483648"
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int count = static_cast<int>(end - digits);
+  out->Append(width - count, ' ');
+  out->Append(std::string_view(digits, static_cast<size_t>(count)));
+}
+
+void AppendTwoDigits(Text* out, uint16_t value) {
+  if (value < 10) out->Append('0');
+  char digits[6];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out->Append(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+Text IntToText(int16_t value, int width) {
+  return LongToText(value, width);
+}
 
 Text LongToText(int32_t value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(value));
-  return RightAligned(buf, width);
+  Text t;
+  AppendLongText(&t, value, width);
+  return t;
 }
 
 Text RealToText(double value, int width) {
@@ -64,9 +88,9 @@ Text RealToText(double value, int width) {
 }
 
 Text TwoDigits(uint16_t value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02u", static_cast<unsigned>(value));
-  return Text(buf);
+  Text t;
+  AppendTwoDigits(&t, value);
+  return t;
 }
 
 }  // namespace orv

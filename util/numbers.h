@@ -21,4 +21,9 @@ Text RealToText(double value, int width);
 // Two digits at least: 0..9 gain a leading zero.
 Text TwoDigits(uint16_t value);
 
+// The same texts appended to `out`, for rows and lines built in one buffer;
+// the whole text is cut at 255 characters as a concatenation is.
+void AppendLongText(Text* out, int32_t value, int width);
+void AppendTwoDigits(Text* out, uint16_t value);
+
 }  // namespace orv

@@ -24,6 +24,19 @@ Text PadCut(const Text& text, int width, bool pad) {
   return result;
 }
 
+void AppendPadCut(Text* out, const Text& text, int width) {
+  if (width < 0) width = 0;
+  const int start = out->Length();
+  out->Append(text.View().substr(0, static_cast<size_t>(width)));
+  out->Append(start + width - out->Length(), ' ');
+}
+
+void PadCutFrom(Text* out, int start, int width) {
+  if (width < 0) width = 0;
+  out->Truncate(start + width);
+  out->Append(start + width - out->Length(), ' ');
+}
+
 Text NthWord(const Text& text, int n) {
   int pos = 0;
   const int len = text.Length();

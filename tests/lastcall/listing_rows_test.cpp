@@ -247,6 +247,23 @@ TEST(RowPiecesTest, ColoursGoWhereTheirKeysSay) {
     EXPECT_NE(row.find(part), std::string::npos) << part;
 }
 
+// The door builds every row into the same pieces: a row after a longer one
+// keeps nothing of it.
+TEST(RowPiecesTest, ARowBuiltOverAnotherKeepsNothingOfIt) {
+  ListColors long_colors;
+  for (int n = 1; n <= ListColors::kCount; ++n) long_colors.Set(n, "@X0F@X0F@X0F");
+  LastCallerRecord plain;
+  Row row;
+  BuildRow(SampleCall(), long_colors, &row);
+  BuildRow(plain, DefaultListColors(), &row);
+  const std::vector<RowPiece> fresh = RowPieces(plain, DefaultListColors());
+  ASSERT_EQ(row.count, static_cast<int>(fresh.size()));
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    EXPECT_EQ(row.pieces[i].text.Str(), fresh[i].text.Str()) << i;
+    EXPECT_EQ(row.pieces[i].from_record, fresh[i].from_record) << i;
+  }
+}
+
 // The record's texts go out as they are; the colours and the rest of the row
 // are the board's own and keep their codes.
 TEST(RowPiecesTest, RecordTextsAreMarkedAsText) {

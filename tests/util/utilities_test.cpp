@@ -82,6 +82,47 @@ TEST(Numbers, IntLongRealTexts) {
   EXPECT_EQ(TwoDigits(123).Str(), "123");
 }
 
+// Numbers and columns appended in place give what the joined texts give,
+// also where the buffer reaches 255 characters and cuts.
+TEST(Numbers, AppendedTextsCutAsJoinedTextsDo) {
+  struct Case {
+    int32_t value;
+    int width;
+  } cases[] = {{7, 3}, {-12, 2}, {-2147483647 - 1, 0}, {123456, 12}, {5, -4}, {1, 300}};
+  for (int before : {0, 3, 250, 254, 255}) {
+    const Text prefix(before, 'x');
+    for (const Case& c : cases) {
+      Text t = prefix;
+      AppendLongText(&t, c.value, c.width);
+      EXPECT_EQ(t.Str(), (prefix + LongToText(c.value, c.width)).Str()) << before << " " << c.value;
+    }
+    for (uint16_t v : {0, 9, 10, 65535}) {
+      Text t = prefix;
+      AppendTwoDigits(&t, v);
+      EXPECT_EQ(t.Str(), (prefix + TwoDigits(v)).Str()) << before << " " << v;
+    }
+  }
+}
+
+TEST(Strings, PadCutInPlace) {
+  struct Case {
+    const char* text;
+    int width;
+  } cases[] = {{"abcdefghijklmnopqrst", 16}, {"abc", 5}, {"abc", 0}, {"abc", -2}, {"abc", 300}};
+  for (int before : {0, 3, 250, 255}) {
+    const Text prefix(before, 'x');
+    for (const Case& c : cases) {
+      const std::string want = (prefix + PadCut(c.text, c.width, true)).Str();
+      Text appended = prefix;
+      AppendPadCut(&appended, c.text, c.width);
+      EXPECT_EQ(appended.Str(), want) << before << " " << c.text << " " << c.width;
+      Text tail = prefix + c.text;
+      PadCutFrom(&tail, before, c.width);
+      EXPECT_EQ(tail.Str(), want) << before << " " << c.text << " " << c.width;
+    }
+  }
+}
+
 TEST(TimeTexts, FromTheClock) {
   ClockTime t{2025, 3, 4, 5, 6, 7, 0};
   EXPECT_EQ(TimeText(t).Str(), "05:06:07");
