@@ -11,10 +11,10 @@ std::vector<std::string>& Args() {
 }
 }  // namespace
 
-KitState& Kit() {
-  static KitState state;
-  return state;
-}
+// The capture file's buffer rules out constant initialisation; the first
+// priority still makes the state before any static that could reach it, and
+// ends it after them.
+__attribute__((init_priority(101))) KitState g_kit;
 
 DoorSession& Session() {
   static DoorSession blank;
@@ -39,7 +39,9 @@ void SetCommandLine(int argc, char** argv) {
   Args().assign(argv, argv + argc);
 }
 
-int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1; }
+int ParamCount() {
+  return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1;
+}
 
 Text ParamStr(int n) {
   if (n < 0 || n >= static_cast<int>(Args().size())) return {};

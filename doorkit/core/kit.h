@@ -54,10 +54,19 @@ struct KitState {
   int SavedCursorRow = 1;
 };
 
-KitState& Kit();
+// Made before any other static of the program (kit.cpp), so Kit() can be a
+// plain reference: the output path reads the drop file's flags for every piece.
+extern KitState g_kit;
+inline KitState& Kit() {
+  return g_kit;
+}
 // Shortcuts for the records every area reads.
-inline SystemConfigRecord& Config() { return Kit().Config; }
-inline DropFileRecord& Drop() { return Kit().Drop; }
+inline SystemConfigRecord& Config() {
+  return Kit().Config;
+}
+inline DropFileRecord& Drop() {
+  return Kit().Drop;
+}
 // The running session; a static blank session stands in before startup and
 // after the kit is released, so late readers never follow a null pointer.
 DoorSession& Session();
