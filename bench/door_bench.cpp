@@ -6,6 +6,7 @@
 //
 //   door_bench [--rounds N] [--door PATH] [FIGURE...]   (no figure: all of them)
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -109,8 +110,9 @@ LineRun RunOnLine(const std::string& program, const std::function<SpawnOptions(i
       run.first_byte = NowSeconds() - s.started;
       // A UART driver empties the receive register as it opens the port, so
       // the key sent before may be gone: one more once the door speaks (a
-      // key left over is never read).
-      (void)!write(pair.peer, "\r", 1);
+      // key left over is never read). A short listing may have ended and
+      // closed the line already: no SIGPIPE for that key.
+      (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
     }
     run.bytes += static_cast<size_t>(n);
     if (keep_bytes) run.received.append(buf, static_cast<size_t>(n));
