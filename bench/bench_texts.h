@@ -1,10 +1,12 @@
-// The texts the in-memory benchmarks feed their stage, one definition for
-// every program that times the same stage.
+// The texts and files the benchmarks feed the door and its stages, one
+// definition for every program that times the same thing.
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "lastcall/caller_records.h"
 #include "util/text.h"
 
 namespace orv::bench {
@@ -42,6 +44,30 @@ inline std::vector<Text> CodeLines() {
     lines.emplace_back(line.substr(0, 250));
   }
   return lines;
+}
+
+// Writes a call log of `records` calls at `path`, in large blocks: callers
+// of four nodes from `location`, one in sixteen unlisted, as a real log has.
+inline void WriteCallLog(const std::string& path, int records, const char* location) {
+  constexpr int kBlock = 4096;
+  std::string block;
+  for (int i = 0; i < kBlock; ++i) {
+    LastCallerRecord r;
+    r.SetNode(static_cast<uint8_t>(1 + i % 4));
+    r.SetUserName(Text("Caller ") + std::to_string(i).c_str());
+    r.SetLocation(location);
+    r.SetLoginTime("10:00:00");
+    r.SetLogoutTime("10:30");
+    r.SetBaudText("28800");
+    r.SetOnlineSeconds(1800);
+    r.SetUnlisted(i % 16 == 15);
+    block.append(reinterpret_cast<const char*>(r.Data()), LastCallerRecord::kSize);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (int done = 0; done < records; done += kBlock) {
+    const int n = records - done < kBlock ? records - done : kBlock;
+    out.write(block.data(), static_cast<std::streamsize>(n) * LastCallerRecord::kSize);
+  }
 }
 
 }  // namespace orv::bench

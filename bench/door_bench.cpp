@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bench/bench_support.h"
+#include "bench/bench_texts.h"
 #include "lastcall/caller_records.h"
 #include "tests/support/board.h"
 #include "tests/support/pty.h"
@@ -31,25 +32,7 @@ std::string g_door = ORV_LASTCALL_BIN;
 
 // A call log of `records` calls, written in large blocks.
 void WriteCallLog(const TestBoard& board, int records) {
-  constexpr int kBlock = 4096;
-  std::string block;
-  for (int i = 0; i < kBlock; ++i) {
-    LastCallerRecord r;
-    r.SetNode(static_cast<uint8_t>(1 + i % 4));
-    r.SetUserName(orv::Text("Caller ") + std::to_string(i).c_str());
-    r.SetLocation("Somewhere, Someland");
-    r.SetLoginTime("10:00:00");
-    r.SetLogoutTime("10:30");
-    r.SetBaudText("28800");
-    r.SetOnlineSeconds(1800);
-    r.SetUnlisted(i % 16 == 15);  // a few skipped calls, as a real log has
-    block.append(reinterpret_cast<const char*>(r.Data()), LastCallerRecord::kSize);
-  }
-  std::ofstream out(board.Path("LASTCALL.DAT"), std::ios::binary | std::ios::trunc);
-  for (int done = 0; done < records; done += kBlock) {
-    const int n = records - done < kBlock ? records - done : kBlock;
-    out.write(block.data(), static_cast<std::streamsize>(n) * LastCallerRecord::kSize);
-  }
+  orv::bench::WriteCallLog(board.Path("LASTCALL.DAT"), records, "Somewhere, Someland");
 }
 
 // A board of node 1 with a caller on COM1 (driver 1 FOSSIL, 2 UART).

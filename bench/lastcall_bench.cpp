@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_texts.h"
 #include "lastcall/call_log_walk.h"
 #include "lastcall/listing_rows.h"
 #include "tests/support/process_runner.h"
@@ -26,25 +27,7 @@ orv::test::TempDir& Boards() {
 std::string CallLog(int records) {
   const std::string path = Boards() / ("LASTCALL" + std::to_string(records) + ".DAT");
   if (orv::test::PathExists(path)) return path;
-  constexpr int kBlock = 4096;
-  std::string block;
-  for (int i = 0; i < kBlock; ++i) {
-    LastCallerRecord r;
-    r.SetNode(static_cast<uint8_t>(1 + i % 4));
-    r.SetUserName(orv::Text("Caller ") + std::to_string(i).c_str());
-    r.SetLocation("Somewhere");
-    r.SetLoginTime("10:00:00");
-    r.SetLogoutTime("10:30");
-    r.SetBaudText("28800");
-    r.SetOnlineSeconds(1800);
-    r.SetUnlisted(i % 16 == 15);  // a few skipped calls, as a real log has
-    block.append(reinterpret_cast<const char*>(r.Data()), LastCallerRecord::kSize);
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (int done = 0; done < records; done += kBlock) {
-    const int n = records - done < kBlock ? records - done : kBlock;
-    out.write(block.data(), static_cast<std::streamsize>(n) * LastCallerRecord::kSize);
-  }
+  orv::bench::WriteCallLog(path, records, "Somewhere");
   return path;
 }
 
