@@ -6,18 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "tools/orvboard/commands.h"
 
 namespace orv::board {
 
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    std::fprintf(stderr, "orvboard: cannot read %s: %s\n", path.c_str(), std::strerror(EISDIR));
-    return false;
-  }
+  // A directory opens, and its first read fails with the system's reason.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     std::fprintf(stderr, "orvboard: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
