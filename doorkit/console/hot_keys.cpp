@@ -9,13 +9,13 @@
 #include "doorkit/core/capture.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/core/shutdown.h"
+#include "doorkit/output/expand_codes.h"
 #include "doorkit/output/local_codes.h"
 #include "doorkit/output/pipeline.h"
 #include "doorkit/supervision/log.h"
 #include "doorkit/supervision/supervision.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "util/strings.h"
 
 namespace orv {
 namespace {
@@ -80,7 +80,7 @@ void ChatTwo() {
 
 void ToggleGraphics() {
   DropFileRecord& drop = Drop();
-  drop.SetGraphicsMode(UpperCase(drop.GraphicsMode()) == "ANS" ? "ASC" : "ANS");
+  drop.SetGraphicsMode(CallerHasAnsi() ? "ASC" : "ANS");
 }
 
 void ToggleFlagC() {
