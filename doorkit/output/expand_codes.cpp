@@ -49,18 +49,11 @@ void AddItem(ExpansionState& s, Pieces& pieces, const Text& item, bool colour) {
   AddBytes(s, pieces, item.View(), colour);
 }
 
-// The same rule for one plain character, without building an item.
-void AddChar(ExpansionState& s, Pieces& pieces, char c) {
-  if (s.CurrentPiece == 0 && pieces[0].Length() + 1 >= 255) s.CurrentPiece = 1;
-  if (s.CurrentPiece == 1 && pieces[1].Length() + 1 >= 255) s.CurrentPiece = 2;
-  pieces[s.CurrentPiece].Append(c);
-}
-
-// AddChar for each of `n` plain characters, whole stretches at a time.
+// Plain characters, whole stretches at a time, by the rule AddBytes gives a
+// one-character item: pieces 0 and 1 close at 254 characters.
 void AddChars(ExpansionState& s, Pieces& pieces, const char* chars, int n) {
   while (n > 0) {
     if (s.CurrentPiece < 2) {
-      // AddChar closes pieces 0 and 1 at 254 characters.
       const int room = 254 - pieces[s.CurrentPiece].Length();
       if (room <= 0) {
         ++s.CurrentPiece;
@@ -75,6 +68,10 @@ void AddChars(ExpansionState& s, Pieces& pieces, const char* chars, int n) {
       n = 0;
     }
   }
+}
+
+void AddChar(ExpansionState& s, Pieces& pieces, char c) {
+  AddChars(s, pieces, &c, 1);
 }
 
 // Where no code can start: all but '@', ':' and the prompt key.
