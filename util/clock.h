@@ -15,6 +15,12 @@ struct ClockTime {
 };
 
 ClockTime ClockNow();
+// The minute `t` falls in, as a number that grows with time (only compared):
+// for the checks that count in whole minutes of the clock.
+inline int64_t MinuteStamp(const ClockTime& t) {
+  return ((static_cast<int64_t>(t.year) * 13 + t.month) * 32 + t.day) * 1440 + t.hour * 60 +
+         t.minute;
+}
 // Waits `ms` milliseconds of clock time.
 void ClockDelay(int ms);
 // Real milliseconds from an arbitrary start, for timeouts that must not scale.

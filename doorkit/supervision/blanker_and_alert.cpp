@@ -52,11 +52,11 @@ void CheckScreenBlanker() {
   DoorSession& session = Session();
   // The idle time counts in whole minutes: within one, and with no new local
   // key, the answer is the last one.
-  static int last_minute = -1;
+  static int64_t last_minute = -1;
   static Text last_key;
   static int32_t last_idle = 0;
   const ClockTime now = ClockNow();
-  const int minute = now.hour * 60 + now.minute;
+  const int64_t minute = MinuteStamp(now);
   if (minute != last_minute || !(session.LastLocalKey == last_key)) {
     last_idle = SecondsBetween(session.LastLocalKey, TimeText(now));
     last_minute = minute;

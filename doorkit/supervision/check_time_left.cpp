@@ -7,6 +7,7 @@
 #include "doorkit/output/pipeline.h"
 #include "doorkit/supervision/clock_texts.h"
 #include "doorkit/supervision/supervision.h"
+#include "util/clock.h"
 #include "util/time_text.h"
 
 namespace orv {
@@ -27,18 +28,13 @@ int32_t SecondsLeftAfter(int32_t allowed, int32_t elapsed) {
 // What the last full check saw. Times count in whole minutes, so while none
 // of it changed the check would find what it found then.
 struct LastCheck {
-  int64_t minute = -1;  // minutes since year 0, roughly: only compared
+  int64_t minute = -1;  // MinuteStamp
   Text base;
   int32_t allowed = 0;
   int32_t left = 0;
   bool limit_on = false;
   bool warned = false;
 };
-
-int64_t MinuteStamp(const ClockTime& t) {
-  return ((static_cast<int64_t>(t.year) * 13 + t.month) * 32 + t.day) * 1440 + t.hour * 60 +
-         t.minute;
-}
 
 }  // namespace
 
