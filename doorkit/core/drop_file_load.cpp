@@ -1,30 +1,18 @@
 #include "doorkit/core/drop_file_load.h"
 
-#include <string>
-
+#include "doorkit/core/first_record.h"
 #include "doorkit/core/kit.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
 #include "util/file_exists.h"
 #include "util/numbers.h"
 
 namespace orv {
 namespace {
 
-// Reads the first record of `name` into the drop record; false when the file
-// does not open or holds no whole record.
-// A missing or short file leaves the caller's data as zeros; the sysop
-// learns why on standard error.
+// Reads the first record of `name` into the drop record; false, leaving it
+// as it was, when the file does not open or holds no whole record.
 bool ReadDropRecord(const Text& name, DropFileRecord* into) {
-  RecordFile file;
-  if (const int err = file.Open(name, DropFileRecord::kSize); err != kDosOk) {
-    SysopNote(file.Path() + ": " + DosErrorText(err) + "; the caller's data read as zeros");
-    return false;
-  }
   DropFileRecord record;
-  if (file.Size() < 1 || file.Read(record.Data()) != kDosOk) {
-    SysopNote(file.Path() + ": shorter than its " + std::to_string(DropFileRecord::kSize) +
-              "-byte record; the caller's data read as zeros");
+  if (!ReadFirstRecord(name, DropFileRecord::kSize, record.Data(), "the caller's data")) {
     return false;
   }
   *into = record;

@@ -6,11 +6,11 @@
 #include "doorkit/console/status_line.h"
 #include "doorkit/core/capture.h"
 #include "doorkit/core/drop_file_load.h"
+#include "doorkit/core/first_record.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/core/string_base.h"
 #include "doorkit/output/ansi_emulator.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -21,7 +21,9 @@
 
 namespace orv {
 
-Text KitBanner() { return "ORVANE Door Kit Version 1.0Beta"; }
+Text KitBanner() {
+  return "ORVANE Door Kit Version 1.0Beta";
+}
 
 [[noreturn]] void FatalMessage(const Text& message) {
   TextScreen& screen = Screen();
@@ -35,7 +37,9 @@ Text KitBanner() { return "ORVANE Door Kit Version 1.0Beta"; }
 
 namespace {
 
-Text HomeDirectory() { return GetEnvironment("ORVANE"); }
+Text HomeDirectory() {
+  return GetEnvironment("ORVANE");
+}
 
 template <typename T, typename... Args>
 std::unique_ptr<T> Allocate(Args... args) {
@@ -75,17 +79,11 @@ void SetSessionStartValues() {
 void LoadSystemConfig() {
   SystemConfigRecord& cfg = Config();
   cfg.Clear();
-  RecordFile file;
-  Text name = HomeDirectory() + "\\CONFIG." + IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
-  // The node runs on zeros then; the sysop learns why from the log.
-  if (const int err = file.Open(name, SystemConfigRecord::kSize); err != kDosOk) {
-    SysopNote(file.Path() + ": " + DosErrorText(err) + "; the node's settings read as zeros");
-    return;
-  }
-  if (file.Size() < 1 || file.Read(cfg.Data()) != kDosOk) {
+  const Text name =
+      HomeDirectory() + "\\CONFIG." + IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
+  // The node runs on zeros then.
+  if (!ReadFirstRecord(name, SystemConfigRecord::kSize, cfg.Data(), "the node's settings")) {
     cfg.Clear();
-    SysopNote(file.Path() +
-              ": shorter than its 10000-byte record; the node's settings read as zeros");
   }
 }
 
