@@ -81,24 +81,13 @@ class Reader {
   std::string* errors_;
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 bool ParseDoor32(const std::string& text, Door32* out, std::string* errors) {
   std::vector<std::string> lines = SplitLines(text);
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
   Reader r(static_cast<int>(lines.size()), errors);
   if (lines.size() < kLines) lines.resize(kLines);
   bool ok = true;

@@ -77,14 +77,7 @@ int HexDigit(char c) {
 // The dump's text rows, a blank line, then as many rows of attribute bytes in
 // hex. Bad lines are named by number.
 bool ParseDump(const std::string& text, std::vector<Row>* screen, std::string* error) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  const std::vector<std::string> lines = SplitLines(text);
   size_t blank = 0;
   while (blank < lines.size() && !lines[blank].empty()) ++blank;
   const size_t rows = blank;

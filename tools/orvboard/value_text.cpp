@@ -26,6 +26,18 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string UnescapeText(std::string_view written, const std::string& board) {
   if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
     written = written.substr(1, written.size() - 2);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::board {
 
@@ -25,5 +26,8 @@ bool ParseDouble(std::string_view written, double* value);
 std::string FormatDouble(double value);
 
 std::string_view Trim(std::string_view s);
+// The lines of `text`, split at each LF and without it; a last line without
+// one counts too.
+std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace orv::board
