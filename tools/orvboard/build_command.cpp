@@ -306,11 +306,8 @@ int BuildCommand(int argc, char** argv) {
   if (!ReadWholeFile(source, &text)) return 1;
   std::string errors;
   if (!BuildBoard(text, source, argv[1], &errors)) {
-    size_t start = 0;
-    while (start < errors.size()) {
-      const size_t end = errors.find('\n', start);
-      std::fprintf(stderr, "orvboard: %s\n", errors.substr(start, end - start).c_str());
-      start = end + 1;
+    for (const std::string& line : SplitLines(errors)) {
+      std::fprintf(stderr, "orvboard: %s\n", line.c_str());
     }
     return 1;
   }

@@ -102,12 +102,8 @@ int Door32Command(int argc, char** argv) {
   Door32 d;
   std::string errors;
   if (!ParseDoor32(text, &d, &errors)) {
-    size_t start = 0;
-    while (start < errors.size()) {
-      const size_t end = errors.find('\n', start);
-      std::fprintf(stderr, "orvboard: %s: %s\n", file.c_str(),
-                   errors.substr(start, end - start).c_str());
-      start = end + 1;
+    for (const std::string& line : SplitLines(errors)) {
+      std::fprintf(stderr, "orvboard: %s: %s\n", file.c_str(), line.c_str());
     }
     return 1;
   }
