@@ -9,6 +9,7 @@
 #include "doorkit/core/string_base.h"
 #include "doorkit/files/node_status.h"
 #include "doorkit/supervision/log.h"
+#include "doorkit/supervision/supervision.h"
 #include "util/strings.h"
 #include "util/time_text.h"
 
@@ -18,8 +19,6 @@ namespace {
 constexpr int16_t kSysopColourEntry = 10;
 constexpr int16_t kCallerColourEntry = 11;
 constexpr uint8_t kChattingStatus = 17;
-constexpr char kCr = 13;
-constexpr char kBs = 8;
 constexpr int32_t kMostSeconds = 2147483647;
 
 }  // namespace
@@ -30,13 +29,31 @@ Text ChatColourPrefix(ChatSide side) {
 }
 
 bool IsChatCharacter(char c) {
-  return static_cast<uint8_t>(c) >= 32 || c == kCr || c == kBs;
+  return static_cast<uint8_t>(c) >= 32 || c == kChatCr || c == kChatBs;
 }
 
 bool CallerChatKey(char* key) {
   if (Drop().LocalSession() || !ComCharReady()) return false;
   *key = WaitKey();
   return true;
+}
+
+void RunChatPasses(const std::function<bool()>& sysop_key,
+                   const std::function<void(char)>& caller_char) {
+  bool ending = false;
+  while (!ending) {
+    bool had_key = false;
+    if (CheckSession()) {
+      had_key = true;
+      ending = sysop_key();
+    }
+    char key = 0;
+    if (CallerChatKey(&key)) {
+      had_key = true;
+      if (IsChatCharacter(key)) caller_char(key);
+    }
+    if (!had_key) WaitForKeys();
+  }
 }
 
 int ChatWordCount(const Text& line) {

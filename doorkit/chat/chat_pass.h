@@ -2,11 +2,18 @@
 // caller's key of a pass, and the bookkeeping at a chat's start and end.
 #pragma once
 
+#include <functional>
+
 #include "util/text.h"
 
 namespace orv {
 
 enum class ChatSide { kSysop, kCaller };
+
+// The keys the chats act on.
+constexpr char kChatEsc = 27;
+constexpr char kChatCr = 13;
+constexpr char kChatBs = 8;
 
 // The first word of the side's colour text in the string base.
 Text ChatColourPrefix(ChatSide side);
@@ -16,6 +23,12 @@ bool IsChatCharacter(char c);
 // The caller's key of this pass, when one waits and the session has a
 // caller; false otherwise.
 bool CallerChatKey(char* key);
+// The passes of one chat until `sysop_key` answers true (the chat ends). Each
+// pass hands a waiting local key to `sysop_key`, then a typed character of
+// the caller's to `caller_char`, so neither side's key of a pass is lost,
+// and sleeps as WaitKey does when neither side had one.
+void RunChatPasses(const std::function<bool()>& sysop_key,
+                   const std::function<void(char)>& caller_char);
 // The blank-separated words of a typed line.
 int ChatWordCount(const Text& line);
 

@@ -9,13 +9,6 @@
 #include "util/strings.h"
 
 namespace orv {
-namespace {
-
-constexpr char kEsc = 27;
-constexpr char kCr = 13;
-constexpr char kBs = 8;
-
-}  // namespace
 
 LineChatFlow::LineChatFlow(const ReplacementTable* table)
     : table_(table), prefix_(ChatColourPrefix(ChatSide::kSysop)) {}
@@ -27,14 +20,14 @@ void LineChatFlow::SetSide(ChatSide side) {
 }
 
 void LineChatFlow::Type(char c) {
-  if (column_ > kMargin && c != kCr && c != kBs && c != ' ') WrapAtMargin();
-  if (c == kBs) {
+  if (column_ > kMargin && c != kChatCr && c != kChatBs && c != ' ') WrapAtMargin();
+  if (c == kChatBs) {
     if (column_ > 1) {
       EraseLeft(1);
       line_.DropLast(1);
       --column_;
     }
-  } else if (c == kCr) {
+  } else if (c == kChatCr) {
     DoorWriteLn("");
     column_ = 1;
     line_.Clear();
@@ -108,33 +101,23 @@ void LineChat(int mode) {
   LineChatFlow flow(&table);
   Session().PagePause = false;
 
-  bool ending = false;
-  while (!ending) {
-    bool had_key = false;
-    char key = 0;
-    if (CheckSession()) {
-      had_key = true;
-      key = GetChatKey();
-      // The local file viewer turns page pause on; the chat runs without it,
-      // or a page of chat would stop at the more prompt.
-      Session().PagePause = false;
-      if (key == kEsc) {
-        ending = true;
-      } else if (IsChatCharacter(key)) {
-        flow.SetSide(ChatSide::kSysop);
-        flow.Type(key);
-      }
-    }
-    // Both sides' keys of one pass are processed: none is lost.
-    if (CallerChatKey(&key)) {
-      had_key = true;
-      if (IsChatCharacter(key)) {
+  RunChatPasses(
+      [&flow] {
+        const char key = GetChatKey();
+        // The local file viewer turns page pause on; the chat runs without
+        // it, or a page of chat would stop at the more prompt.
+        Session().PagePause = false;
+        if (key == kChatEsc) return true;
+        if (IsChatCharacter(key)) {
+          flow.SetSide(ChatSide::kSysop);
+          flow.Type(key);
+        }
+        return false;
+      },
+      [&flow](char key) {
         flow.SetSide(ChatSide::kCaller);
         flow.Type(key);
-      }
-    }
-    if (!had_key) WaitForKeys();
-  }
+      });
 
   DisplayFile(LanguageDirectory() + "\\CHATEND");
   ChatEnded("Sysop ended linechat.", start);

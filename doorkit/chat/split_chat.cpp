@@ -16,9 +16,6 @@
 namespace orv {
 namespace {
 
-constexpr char kEsc = 27;
-constexpr char kCr = 13;
-constexpr char kBs = 8;
 constexpr int kLabelColumn = 60;
 constexpr int kSysopLabelRow = 11;
 constexpr int kCallerLabelRow = 22;
@@ -70,14 +67,14 @@ void SplitChatScreen::Type(ChatSide side, char c) {
     prefix_ = ChatColourPrefix(side);
   }
   SplitHalf& half = HalfOf(side);
-  if (c == kBs) {
+  if (c == kChatBs) {
     if (half.column > kFirstColumn) {
       CursorTo(half.column, half.row);
       EraseLeft(1);
       --half.column;
       half.current.DropLast(1);
     }
-  } else if (c == kCr) {
+  } else if (c == kChatCr) {
     half.column = kFirstColumn;
     ++half.row;
     CursorTo(half.column, half.row);
@@ -85,7 +82,7 @@ void SplitChatScreen::Type(ChatSide side, char c) {
     TypeCharacter(half, c);
   }
   if (half.row > half.last_row) Scroll(half);
-  if (c == kCr) {
+  if (c == kChatCr) {
     half.previous = half.current;
     half.current.Clear();
     // The cursor waits where the other party types.
@@ -160,28 +157,15 @@ void SplitChat() {
   SplitChatScreen screen;
   Session().PagePause = false;
 
-  bool ending = false;
-  while (!ending) {
-    bool had_key = false;
-    if (CheckSession()) {
-      had_key = true;
-      const char key = static_cast<char>(ConsoleReadKey());
-      if (key == kEsc) {
-        ending = true;
-      } else if (key == 0) {
-        ending = SplitChatHotKey(ConsoleReadKey());
-      } else if (IsChatCharacter(key)) {
-        screen.Type(ChatSide::kSysop, key);
-      }
-    }
-    // Both sides' keys of one pass are processed: none is lost.
-    char key = 0;
-    if (CallerChatKey(&key)) {
-      had_key = true;
-      if (IsChatCharacter(key)) screen.Type(ChatSide::kCaller, key);
-    }
-    if (!had_key) WaitForKeys();
-  }
+  RunChatPasses(
+      [&screen] {
+        const char key = static_cast<char>(ConsoleReadKey());
+        if (key == kChatEsc) return true;
+        if (key == 0) return SplitChatHotKey(ConsoleReadKey());
+        if (IsChatCharacter(key)) screen.Type(ChatSide::kSysop, key);
+        return false;
+      },
+      [&screen](char key) { screen.Type(ChatSide::kCaller, key); });
 
   if (display_was_on && !Drop().StatusDisplayOn()) ToggleStatusDisplay();
   DoorWriteLn("@CLS@");
