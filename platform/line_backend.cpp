@@ -424,15 +424,6 @@ int Line::ModemBits() {
   return modem_bits_.load(std::memory_order_relaxed);
 }
 
-bool Line::Ring() {
-  return modem_lines_ && !lost_.load(std::memory_order_relaxed) && (ModemBits() & TIOCM_RNG);
-}
-
-bool Line::Cts() {
-  if (modem_lines_ && !lost_.load(std::memory_order_relaxed)) return (ModemBits() & TIOCM_CTS) != 0;
-  return true;  // a socket or stream has no handshake line: never hold output
-}
-
 void Line::SetDtr(bool raise) {
   std::lock_guard<std::mutex> lock(mu_);
   std::lock_guard<std::mutex> out_lock(out_mu_);

@@ -72,15 +72,10 @@ class Line {
   // Real milliseconds the oldest queued byte has waited.
   int64_t OutputAgeMs();
 
-  // From the line's last look at its modem lines; a socket or stream has
-  // carrier until it is lost.
-  bool Carrier() {
-    if (lost_.load(std::memory_order_relaxed)) return false;
-    return !modem_lines_ || (ModemBits() & TIOCM_CD) != 0;
-  }
-  bool Ring();
-  bool Cts();
-  // The three at once, as a UART's modem status register shows them.
+  // Carrier, clear to send and ring at once, as a UART's modem status
+  // register shows them, from the line's last look at its modem lines. A
+  // socket or stream has carrier until it is lost, and no handshake line to
+  // hold output.
   struct ModemLines {
     bool carrier, cts, ring;
   };
@@ -90,6 +85,7 @@ class Line {
     const int bits = ModemBits();
     return {(bits & TIOCM_CD) != 0, (bits & TIOCM_CTS) != 0, (bits & TIOCM_RNG) != 0};
   }
+  bool Carrier() { return Modem().carrier; }
   // No modem lines: lowering DTR ends the connection at once.
   bool HasModemLines() const { return modem_lines_; }
   // Lowering DTR on a socket or stream ends the connection, as a modem
