@@ -304,17 +304,14 @@ int Line::ReadByte() {
 void Line::SendEncoded(uint8_t byte) {
   if (lost_.load(std::memory_order_relaxed)) return;
   if (utf8_) {
-    char u[4];
-    size_t n = 0;
     if (byte < 0x80) {
-      u[n++] = static_cast<char>(byte);
+      const char c = static_cast<char>(byte);
+      Queue(&c, 1);
     } else {
       std::string enc;
       Utf8Encode(byte, &enc);  // UTF-8 never holds a 255, so telnet needs no doubling here
-      n = enc.size() < sizeof u ? enc.size() : sizeof u;
-      std::memcpy(u, enc.data(), n);
+      Queue(enc.data(), enc.size());
     }
-    Queue(u, n);
     if (clear_screen_.Feed(byte)) Queue("\x1B[H", 3);  // UTF-8 terminals do not home on it
   } else if (telnet_ && byte == kIac) {
     std::string enc;
