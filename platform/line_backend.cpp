@@ -114,8 +114,9 @@ int ConnectTcp(const std::string& host, const std::string& port, std::string* wh
   freeaddrinfo(found);
   if (fd < 0) {
     *why = "cannot connect to " + host + ":" + port + ": " +
-           (last_errno == ETIMEDOUT ? std::string("no answer within 10 s")
-                                    : std::string(std::strerror(last_errno)));
+           (last_errno == ETIMEDOUT
+                ? "no answer within " + std::to_string(kConnectLimitMs / 1000) + " s"
+                : std::string(std::strerror(last_errno)));
   }
   return fd;
 }
