@@ -213,34 +213,28 @@ int RecordFile::Close() {
   return result;
 }
 
-int TextFile::OpenRead(const Text& name) {
+// Close leaves the read-ahead empty, so every open starts clean.
+int TextFile::OpenWith(const Text& name, int flags) {
   Close();
   path_ = DosPathToLinux(name.View());
   error_ = 0;
-  buffer_pos_ = buffer_len_ = 0;
-  at_end_ = false;
-  return OpenPath(path_, O_RDONLY, &fd_);
+  return OpenPath(path_, flags, &fd_);
+}
+
+int TextFile::OpenRead(const Text& name) {
+  return OpenWith(name, O_RDONLY);
 }
 
 int TextFile::Create(const Text& name) {
-  Close();
-  path_ = DosPathToLinux(name.View());
-  error_ = 0;
-  return OpenPath(path_, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, &fd_);
+  return OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
 }
 
 int TextFile::Append(const Text& name) {
-  Close();
-  path_ = DosPathToLinux(name.View());
-  error_ = 0;
-  return OpenPath(path_, O_WRONLY | O_APPEND, &fd_);
+  return OpenWith(name, O_WRONLY | O_APPEND);
 }
 
 int TextFile::AppendOrCreate(const Text& name) {
-  Close();
-  path_ = DosPathToLinux(name.View());
-  error_ = 0;
-  return OpenPath(path_, O_WRONLY | O_CREAT | O_APPEND, &fd_);
+  return OpenWith(name, O_WRONLY | O_CREAT | O_APPEND);
 }
 
 bool TextFile::Fill() {

@@ -106,6 +106,7 @@ class TextFile {
   const std::string& Path() const { return path_; }
 
  private:
+  int OpenWith(const Text& name, int flags);
   bool Fill();
 
   int fd_ = -1;
