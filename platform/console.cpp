@@ -71,17 +71,11 @@ void OnResize(int) {
   g_resized = 1;
 }
 
-// Killed from outside: hand the terminal back as it was, then die of the
-// signal as we would have without the handler. Only async-signal-safe calls.
-void OnEndSignal(int sig) {
-  ConsoleRestoreFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
 }  // namespace
 
-void ConsoleRestoreFromSignal() {
+// Killed from outside: hand the terminal back as it was, then die of the
+// signal as we would have without the handler. Only async-signal-safe calls.
+void ConsoleDieOfSignal(int sig) {
   const int fd = g_signal_fd;
   if (fd >= 0) {
     static const char kReset[] = "\x1b[0m\x1b[?25h\x1b[?7h\r\n";
@@ -89,6 +83,8 @@ void ConsoleRestoreFromSignal() {
     (void)ignored;
     tcsetattr(fd, TCSANOW, &g_signal_termios);
   }
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 namespace {
@@ -96,7 +92,7 @@ namespace {
 void InstallSignals(Console& c) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnEndSignal;
+  sa.sa_handler = ConsoleDieOfSignal;
   for (int i = 0; i < kEndSignalCount; ++i) {
     struct sigaction old {};
     sigaction(kEndSignals[i], nullptr, &old);

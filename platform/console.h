@@ -44,9 +44,9 @@ void LocalMessageLine(const Text& line);
 // short, a setting to make). While the console is drawn on the terminal that
 // standard error goes to, it waits until the terminal is handed back.
 void SysopNote(std::string_view line);
-// Hands the terminal back as it was; async-signal-safe, for a signal handler
-// about to end the process.
-void ConsoleRestoreFromSignal();
+// Hands the terminal back as it was, then dies of `sig` as without a handler;
+// async-signal-safe, for a signal handler.
+void ConsoleDieOfSignal(int sig);
 // Rings the terminal bell (the local tone).
 void ConsoleBell();
 // For tests: keys as the keyboard gives them, queued after the waiting ones.

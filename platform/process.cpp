@@ -69,9 +69,7 @@ void OnEndSignal(int sig) {
     return;
   }
   // The orderly end did not come in time: the asker insists.
-  ConsoleRestoreFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);
+  ConsoleDieOfSignal(sig);
 }
 
 void OnHangup(int) {
