@@ -6,22 +6,6 @@ namespace orv {
 
 constinit TextScreen g_screen;
 
-void TextScreen::SetMode(int rows) {
-  rows_ = rows == 50 ? 50 : 25;
-  for (size_t i = 0; i < memory_.size(); i += 2) {
-    memory_[i] = ' ';
-    memory_[i + 1] = 0x07;
-  }
-  win_x1_ = 1;
-  win_y1_ = 1;
-  win_x2_ = kColumns;
-  win_y2_ = rows_;
-  cur_x_ = 1;
-  cur_y_ = 1;
-  attr_ = 0x07;
-  Touch();
-}
-
 void TextScreen::Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || y1 < 1 || x2 > kColumns || y2 > rows_ || x1 > x2 || y1 > y2) return;
   win_x1_ = x1;

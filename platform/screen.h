@@ -20,18 +20,27 @@ class TextScreen {
   static constexpr int kColumns = 80;
   static constexpr int kMemoryBytes = 16384;  // the text page's memory
 
-  // The state SetMode(25) leaves, made at compile time so the one screen
-  // needs no start-up code and no guard on each use.
-  constexpr TextScreen() {
+  // Made at compile time, so the one screen needs no start-up code and no
+  // guard on each use.
+  constexpr TextScreen() { SetMode(25); }
+
+  // Text modes: 25 rows, or 50 with the 8x8 font. Blanks with attribute 07h,
+  // the whole screen as the window, cursor top left, text attribute 07h.
+  constexpr void SetMode(int rows) {
+    rows_ = rows == 50 ? 50 : 25;
     for (size_t i = 0; i < memory_.size(); i += 2) {
       memory_[i] = ' ';
       memory_[i + 1] = 0x07;
     }
+    win_x1_ = 1;
+    win_y1_ = 1;
+    win_x2_ = kColumns;
+    win_y2_ = rows_;
+    cur_x_ = 1;
+    cur_y_ = 1;
+    attr_ = 0x07;
+    Touch();
   }
-
-  // Text modes: 25 rows, or 50 with the 8x8 font. Blanks with attribute 07h,
-  // the whole screen as the window, cursor top left, text attribute 07h.
-  void SetMode(int rows);
   int Rows() const { return rows_; }
 
   // Window in whole-screen coordinates, 1-based, inclusive. One that does not
@@ -134,7 +143,7 @@ class TextScreen {
   Text RowText(int row) const;
   // Any change bumps this, so the console knows when to redraw.
   uint64_t Generation() const { return generation_; }
-  void Touch() { ++generation_; }
+  constexpr void Touch() { ++generation_; }
 
  private:
   static size_t Offset(int column, int row) {
@@ -179,7 +188,7 @@ class TextScreen {
   uint8_t keyboard_flags_ = 0;
   int tone_hz_ = 0;
   int tones_started_ = 0;
-  uint64_t generation_ = 1;
+  uint64_t generation_ = 0;
 };
 
 extern constinit TextScreen g_screen;
