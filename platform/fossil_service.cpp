@@ -35,6 +35,7 @@ void Receive(Line* line, FossilRequest& r) {
   }
 }
 
+// Transmit (01h) never comes here: FossilInterrupt serves it inline.
 void ServeLine(Line* line, FossilRequest& r) {
   switch (r.AH()) {
     case 0x00: {
@@ -44,10 +45,6 @@ void ServeLine(Line* line, FossilRequest& r) {
       r.AX = Status(line);
       return;
     }
-    case 0x01:
-      line->Send(r.AL());
-      r.AX = Status(line);
-      return;
     case 0x02:
       Receive(line, r);
       return;
