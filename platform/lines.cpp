@@ -24,7 +24,7 @@ std::array<PortLine, kLinePorts + 1>& Ports() {
 }
 
 std::unique_ptr<Line> OpenFromEnvironment(int port) {
-  const std::string name = "ORVANE_COM" + std::to_string(port);
+  const std::string name = LineSettingName(port);
   const char* value = std::getenv(name.c_str());
   if (value == nullptr || *value == '\0') return nullptr;
   LineSetting setting;
@@ -36,6 +36,10 @@ std::unique_ptr<Line> OpenFromEnvironment(int port) {
 }
 
 }  // namespace
+
+std::string LineSettingName(int port) {
+  return "ORVANE_COM" + std::to_string(port);
+}
 
 Line* lines_detail::g_opened[kLinePorts + 1] = {};
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/line_backend.h"
 #include "util/text.h"
@@ -9,6 +10,9 @@
 namespace orv {
 
 constexpr int kLinePorts = 8;
+
+// The environment variable that sets the line of port `port`: ORVANE_COM<port>.
+std::string LineSettingName(int port);
 
 // The line of serial port `port` (1..8), opened on first use from
 // ORVANE_COM<port>; nullptr when the setting is unset, or does not parse or

@@ -57,9 +57,8 @@ uint8_t RateBits(uint16_t rate) {
     screen.WriteLn(line);
     StandardOutputLine(line);
   }
-  const std::string setting = "ORVANE_COM" + std::to_string(port);
   SysopNote("Fossil driver is not loaded: no line for port " + std::to_string(port) + "; set " +
-            setting + " to stdio, fd:N, tty:PATH or tcp:HOST:PORT");
+            LineSettingName(port) + " to stdio, fd:N, tty:PATH or tcp:HOST:PORT");
   Terminate(1);
 }
 
