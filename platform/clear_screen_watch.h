@@ -23,7 +23,7 @@ class ClearScreenWatch {
 
  private:
   static constexpr char kSequence[] = "\x1B[2J";
-  static constexpr int kLength = 4;
+  static constexpr int kLength = sizeof kSequence - 1;
   int matched_ = 0;
 };
 
