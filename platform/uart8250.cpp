@@ -22,10 +22,6 @@ Uart8250::Uart8250(uint16_t base, int irq, Line* line) : base_(base), irq_(irq),
 Uart8250::~Uart8250() {
   stop_ = true;
   Wake();
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    cv_.notify_all();
-  }
   if (thread_.joinable()) thread_.join();
   if (wake_[0] >= 0) {
     close(wake_[0]);
@@ -40,9 +36,7 @@ void Uart8250::Wake() {
     const char b = 1;
     (void)!write(wake_[1], &b, 1);
   }
-  std::lock_guard<std::mutex> lock(mu_);
-  poked_ = true;
-  cv_.notify_all();
+  Poke();
 }
 
 void Uart8250::Poke() {
