@@ -13,15 +13,7 @@
 namespace {
 
 void BM_LocalAnsiPut(benchmark::State& state) {
-  orv::Screen().SetMode(25);
-  orv::ResetKit();
-  orv::Kit().Kit = std::make_unique<orv::KitRecord>();
-  orv::Kit().Kit->Session = std::make_unique<orv::DoorSession>();
-  orv::Session().ScreenRows = 25;
-  orv::Drop().SetPageLength(24);
-  orv::Drop().SetStatusDisplayOn(true);
-  orv::Screen().Window(1, 3, 80, 25);
-  orv::ResetAnsiState();
+  orv::bench::StartOutputKit();
   const std::string text = orv::bench::AnsiDisplayText();
   for (auto _ : state) {
     for (char c : text) orv::LocalAnsiPut(c);

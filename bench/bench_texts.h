@@ -1,15 +1,35 @@
-// The texts and files the benchmarks feed the door and its stages, one
+// The kit, texts and files the benchmarks feed the door and its stages, one
 // definition for every program that times the same thing.
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "doorkit/core/kit.h"
+#include "doorkit/output/ansi_emulator.h"
 #include "lastcall/caller_records.h"
+#include "platform/screen.h"
 #include "util/text.h"
 
 namespace orv::bench {
+
+// The kit as the output stages see it in a session: 25 rows with the status
+// display on, the door's window below it, an ANSI caller, a fresh emulator.
+inline void StartOutputKit() {
+  ResetKit();
+  Kit().Kit = std::make_unique<KitRecord>();
+  Kit().Kit->Session = std::make_unique<DoorSession>();
+  Session().ScreenRows = 25;
+  Drop().SetPageLength(24);
+  Drop().SetStatusDisplayOn(true);
+  Drop().SetGraphicsMode("ANS");
+  Drop().SetUserName("Ada Lovelace");
+  Screen().SetMode(25);
+  Screen().Window(1, 3, 80, 25);
+  ResetAnsiState();
+}
 
 // What a display file gives the emulator: a colour sequence every ten
 // characters, lines ended by CR LF, the screen scrolling.

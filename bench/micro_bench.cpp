@@ -30,20 +30,6 @@ using orv::bench::NowSeconds;
 int g_rounds = 7;
 int g_passes = 0;  // 0: as many as fit in the round's time
 
-void SetUpKit() {
-  orv::ResetKit();
-  orv::Kit().Kit = std::make_unique<orv::KitRecord>();
-  orv::Kit().Kit->Session = std::make_unique<orv::DoorSession>();
-  orv::Session().ScreenRows = 25;
-  orv::Drop().SetPageLength(24);
-  orv::Drop().SetStatusDisplayOn(true);
-  orv::Drop().SetGraphicsMode("ANS");
-  orv::Drop().SetUserName("Ada Lovelace");
-  orv::Screen().SetMode(25);
-  orv::Screen().Window(1, 3, 80, 25);
-  orv::ResetAnsiState();
-}
-
 // Seconds per pass of `work`, median of the rounds, each round long enough
 // to time.
 template <typename Work>
@@ -92,7 +78,7 @@ int main(int argc, char** argv) {
       expand_on = std::strcmp(argv[i], "expand") == 0;
     }
   }
-  SetUpKit();
+  orv::bench::StartOutputKit();
 
   if (emulator_on) {
     const std::string ansi = orv::bench::AnsiDisplayText();
