@@ -19,6 +19,9 @@ install(TARGETS util platform doorkit EXPORT OrvaneDoorKitTargets
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/util ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/doorkit
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane
         FILES_MATCHING PATTERN "*.h")
+# The door API: include/orvane/door.h and include/orvane/door/.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/orvane/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane
+        FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT OrvaneDoorKitTargets NAMESPACE OrvaneDoorKit:: DESTINATION ${ORVANE_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/OrvaneDoorKitConfig.cmake.in

@@ -20,7 +20,16 @@ namespace orv {
 namespace {
 bool g_terminate_throws = false;
 bool g_terminating = false;
+SessionEndHooks g_end_hooks;
 }  // namespace
+
+void SetSessionEndHooks(const SessionEndHooks& hooks) {
+  g_end_hooks = hooks;
+}
+
+void SessionEndBegins(const Text& reason) {
+  if (g_end_hooks.begin != nullptr) g_end_hooks.begin(reason);
+}
 
 void SetTerminateThrowsForTests(bool on) {
   g_terminate_throws = on;
@@ -34,10 +43,15 @@ void SetTerminateThrowsForTests(bool on) {
     ConsoleStop();
   }
   std::fflush(nullptr);
+  if (void (*unwind)(int) = g_end_hooks.unwind) {
+    g_end_hooks = {};
+    unwind(code);
+  }
   std::_Exit(code & 0xFF);
 }
 
 [[noreturn]] void RunError(int code, const Text& what) {
+  SessionEndBegins(Text("Runtime error ") + LongToText(code, 0));
   Text line = Text("Runtime error ") + LongToText(code, 0);
   if (!what.Empty()) line += Text(": ") + what;
   line += Text(" (") + DosErrorText(code) + ")";

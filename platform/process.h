@@ -36,6 +36,18 @@ bool HangupSignalled();
 // For tests: forget the signals that came.
 void ResetEndSignalsForTests();
 
+// For the door API: `begin` runs as a session's end starts, before the line
+// is hung up; `unwind` takes the place of the exit once Terminate has done its
+// end work, and leaves by an exception. Terminate drops both before calling
+// `unwind`, so a second end exits as it always has.
+struct SessionEndHooks {
+  void (*begin)(const Text& reason) = nullptr;
+  void (*unwind)(int code) = nullptr;
+};
+void SetSessionEndHooks(const SessionEndHooks& hooks);
+// Where the kit's ends start: runs the `begin` hook, if any.
+void SessionEndBegins(const Text& reason);
+
 // For tests: instead of exiting, Terminate throws TerminateSignal.
 struct TerminateSignal {
   int code;

@@ -55,6 +55,7 @@ Text ShutdownMessage(int code) {
 }
 
 void DoorShutdown(uint8_t exit_code, const Text& reason, bool hangup_command) {
+  SessionEndBegins(reason);
   int c = exit_code == 27 ? 0 : exit_code;
   DoorSession& session = Session();
   const SystemConfigRecord& cfg = Config();

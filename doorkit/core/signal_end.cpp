@@ -18,6 +18,7 @@ void EndSessionOnSignal() {
   if (ending) return;
   ending = true;
   const int code = 128 + sig;
+  SessionEndBegins(Text("Ended by signal ") + IntToText(static_cast<int16_t>(sig), 0));
   // Before startup has built the session, or after DoorClose gave it back,
   // there is nothing of the session to put in order.
   if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) {

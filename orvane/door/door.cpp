@@ -1,0 +1,206 @@
+#include <exception>
+
+#include "doorkit/comm/uart_driver.h"
+#include "doorkit/console/input.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/core/shutdown.h"
+#include "doorkit/core/startup.h"
+#include "doorkit/files/display_file.h"
+#include "doorkit/output/expand_codes.h"
+#include "doorkit/supervision/log.h"
+#include "doorkit/supervision/supervision.h"
+#include "orvane/door.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/line_setting.h"
+#include "platform/lines.h"
+#include "platform/process.h"
+
+namespace orv {
+namespace {
+
+// The node log's line holds the time before the text.
+constexpr size_t kLogTextMost = 245;
+
+Text FileOfLanguage(std::string_view name) {
+  return LanguageDirectory() + "\\" + Text(name);
+}
+
+bool LineIsUtf8() {
+  const DropFileRecord& drop = Drop();
+  if (drop.LocalSession() || Config().BaudRate() == 0) return false;
+  const Text value = GetEnvironment(LineSettingName(Config().PortNumber()).c_str());
+  LineSetting setting;
+  std::string why;
+  return ParseLineSetting(value.View(), &setting, &why) && setting.utf8;
+}
+
+// After the end an input has nothing to wait on: it ends the session again,
+// except while the door's stack unwinds, where it answers nothing.
+bool InputAfterEnd() {
+  if (!session_end::Ended()) return false;
+  if (std::uncaught_exceptions() == 0) session_end::ThrowEnded();
+  return true;
+}
+
+}  // namespace
+
+Door::Door(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  InstallHeapOverflowStop();
+  ConsoleStart();
+  UartReset();
+  DoorStartup();
+  Session().SessionLogged = true;
+}
+
+Door::~Door() {
+  if (session_end::Ended()) return;
+  session_end::Disarm();
+  DoorClose();
+  LinesFlushAll();
+  ConsoleStop();
+}
+
+int Door::RunSession(const std::function<int()>& session) {
+  if (session_end::Ended()) return session_end::LastEnd().exit_code;
+  session_end::Arm();
+  try {
+    try {
+      const int code = session();
+      session_end::Disarm();
+      // A door that caught the end and returned still ends with its code.
+      return session_end::Ended() ? session_end::LastEnd().exit_code : code;
+    } catch (const SessionEnded&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (!session_end::Ended()) session_end::EndOnDoorError(e.what());
+    } catch (...) {
+      if (!session_end::Ended()) session_end::EndOnDoorError("an exception of unknown type");
+    }
+  } catch (const SessionEnded& end) {
+    session_end::Disarm();
+    return end.exit_code;
+  }
+  session_end::Disarm();
+  return session_end::LastEnd().exit_code;
+}
+
+void Door::OnEnd(std::function<void()> fn) {
+  session_end::AddOnEnd(std::move(fn));
+}
+
+std::optional<SessionEnded> Door::Ended() const {
+  if (!session_end::Ended()) return std::nullopt;
+  return session_end::LastEnd();
+}
+
+void Door::PrintLn() {
+  print::WriteDoorText("\r\n");
+}
+
+void Door::PrintText(std::string_view text) {
+  print::WriteCallerText(text);
+}
+
+void Door::PrintTextLn(std::string_view text) {
+  print::WriteCallerText(text);
+  PrintLn();
+}
+
+void Door::PrintRaw(std::string_view text) {
+  print::WriteRawText(text);
+}
+
+void Door::PrintRawLn(std::string_view text) {
+  print::WriteRawText(text);
+  PrintLn();
+}
+
+bool Door::ShowFile(std::string_view name) {
+  if (session_end::Ended() || name.empty()) return false;
+  return DisplayFile(FileOfLanguage(name));
+}
+
+void Door::BeforeInput() {
+  api::SetPromptText(Text(print::PromptLine()));
+}
+
+Key Door::GetKey() {
+  if (InputAfterEnd()) return {};
+  BeforeInput();
+  return api::GetKey();
+}
+
+std::optional<Key> Door::KeyReady() {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return api::KeyReady();
+}
+
+char Door::GetAnswer(std::string_view keys) {
+  if (InputAfterEnd()) return 0;
+  BeforeInput();
+  return api::GetAnswer(keys);
+}
+
+std::string Door::InputLine(size_t max, const InputOptions& options) {
+  if (InputAfterEnd()) return {};
+  BeforeInput();
+  return api::InputLine(max, options);
+}
+
+char Door::HotkeyMenu(std::string_view file, std::string_view keys) {
+  if (InputAfterEnd()) return 0;
+  BeforeInput();
+  return api::HotkeyMenu(FileOfLanguage(file), keys);
+}
+
+void Door::PressAnyKey() {
+  if (InputAfterEnd()) return;
+  PressKeyPrompt();
+}
+
+orv::Caller Door::Caller() const {
+  const DropFileRecord& drop = Drop();
+  orv::Caller caller;
+  caller.name = drop.UserName().Str();
+  caller.real_name = drop.RealName().Str();
+  caller.location = drop.UserLocation().Str();
+  caller.security = drop.SecurityLevel();
+  caller.node = drop.DropNodeNumber();
+  caller.ansi = CallerHasAnsi();
+  caller.utf8 = LineIsUtf8();
+  caller.local = drop.LocalSession();
+  return caller;
+}
+
+int Door::MinutesLeft() {
+  if (!session_end::Ended()) {
+    BeforeInput();
+    CheckTimeLeft();
+    UpdateStatusLine();
+  }
+  const int32_t seconds = Drop().SecondsLeft();
+  return seconds > 0 ? seconds / 60 : 0;
+}
+
+void Door::Log(std::string_view text) {
+  std::string line(text);
+  // One call, one line of the log at a time: nothing of it can start a
+  // line of its own.
+  for (char& c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = '?';
+  }
+  for (size_t at = 0; at < line.size(); at += kLogTextMost) {
+    WriteLog(Text(std::string_view(line).substr(at, kLogTextMost)));
+  }
+}
+
+void Door::LogSession(bool on) {
+  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) Session().SessionLogged = on;
+}
+
+}  // namespace orv

@@ -1,0 +1,176 @@
+#include "orvane/door/print.h"
+
+#include "doorkit/output/pipeline.h"
+#include "doorkit/supervision/log.h"
+#include "orvane/door/session_end.h"
+
+namespace orv::print {
+namespace {
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Longer than any code's name with its arguments (GOTOXY's are the longest).
+constexpr size_t kLongestName = 16;
+// ":A" or ":B", up to five digits, "@".
+constexpr size_t kLongestSuffix = 8;
+
+bool IsNameChar(char c) {
+  const char u = Upper(c);
+  return (u >= 'A' && u <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == ',';
+}
+
+// A width suffix at `i`: its length through the closing "@", or 0.
+size_t SuffixLength(std::string_view text, size_t i) {
+  if (i + 1 >= text.size() || text[i] != ':') return 0;
+  const char letter = Upper(text[i + 1]);
+  if (letter != 'A' && letter != 'B') return 0;
+  for (size_t j = i + 2; j < text.size() && j < i + kLongestSuffix; ++j) {
+    if (text[j] == '@') return j - i + 1;
+  }
+  return 0;
+}
+
+// How many characters from `i` must stay together: a whole code (and the
+// width suffix after it), or one character. Errs on the long side: a longer
+// unit only moves a cut, a shorter one could break a code.
+size_t UnitLength(std::string_view text, size_t i) {
+  const size_t n = text.size();
+  if (text[i] == ':') {
+    const size_t suffix = SuffixLength(text, i);
+    return suffix > 0 ? suffix : 1;
+  }
+  if (text[i] != '@' || i + 1 >= n) return 1;
+  auto upper_at = [&](size_t k) { return k < n ? Upper(text[k]) : '\0'; };
+  if (upper_at(i + 1) == 'C' && upper_at(i + 2) == 'L' && upper_at(i + 3) == 'S' &&
+      i + 4 < n && text[i + 4] == '@') {
+    return 5;
+  }
+  if (upper_at(i + 1) == 'X') return std::min<size_t>(4, n - i);
+  size_t j = i + 1;
+  while (j < n && j - i <= kLongestName && IsNameChar(text[j])) ++j;
+  size_t length = j - i;
+  if (j < n && text[j] == '@' && j > i + 1) ++length;  // the closing "@"
+  if (length > 1) length += SuffixLength(text, i + length);
+  return length;
+}
+
+void AppendToPrompt(std::string& line, std::string_view text, bool door_text) {
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      line.clear();
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(c);
+    // The warning writes the prompt again as door text: nothing else may
+    // become a code there.
+    if (!door_text && (b < 32 || b == 127 || c == '@')) c = '?';
+    line.push_back(c);
+  }
+}
+
+std::string& Prompt() {
+  static std::string line;
+  return line;
+}
+
+}  // namespace
+
+Capture*& CurrentCapture() {
+  thread_local Capture* capture = nullptr;
+  return capture;
+}
+
+std::vector<Segment> FormatSegments(fmt::string_view format, fmt::format_args original,
+                                    fmt::format_args wrapped) {
+  fmt::memory_buffer out;
+  Capture capture;
+  capture.out = &out;
+  capture.original = original;
+  struct Restore {
+    Capture* saved;
+    ~Restore() { CurrentCapture() = saved; }
+  } restore{CurrentCapture()};
+  CurrentCapture() = &capture;
+  fmt::vformat_to(fmt::appender(out), format, wrapped);
+
+  std::vector<Segment> segments;
+  size_t at = 0;
+  for (auto& [offset, text] : capture.fields) {
+    if (offset > at) segments.push_back({false, std::string(out.data() + at, offset - at)});
+    at = offset;
+    if (!text.empty()) segments.push_back({true, std::move(text)});
+  }
+  if (at < out.size()) segments.push_back({false, std::string(out.data() + at, out.size() - at)});
+  return segments;
+}
+
+std::vector<std::string_view> DoorTextPieces(std::string_view text, size_t most) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t unit = std::min(UnitLength(text, i), text.size() - i);
+    if (i + unit - start > most && i > start) {
+      pieces.push_back(text.substr(start, i - start));
+      start = i;
+    }
+    i += unit;
+  }
+  if (start < text.size()) pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::vector<std::string_view> CallerTextPieces(std::string_view text, size_t most) {
+  std::vector<std::string_view> pieces;
+  for (size_t i = 0; i < text.size(); i += most) pieces.push_back(text.substr(i, most));
+  return pieces;
+}
+
+void WriteDoorText(std::string_view text) {
+  if (session_end::Ended()) return;
+  for (std::string_view piece : DoorTextPieces(text)) DoorWrite(Text(piece));
+  AppendToPrompt(Prompt(), text, true);
+}
+
+void WriteCallerText(std::string_view text) {
+  if (session_end::Ended()) return;
+  for (std::string_view piece : CallerTextPieces(text)) DoorWriteText(Text(piece));
+  AppendToPrompt(Prompt(), text, false);
+}
+
+void WriteRawText(std::string_view text) {
+  if (session_end::Ended()) return;
+  for (std::string_view piece : CallerTextPieces(text)) DoorWriteRaw(Text(piece));
+  AppendToPrompt(Prompt(), text, false);
+}
+
+void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped) {
+  if (session_end::Ended()) return;
+  std::vector<Segment> segments;
+  try {
+    segments = FormatSegments(format, original, wrapped);
+  } catch (const fmt::format_error& e) {
+    WriteCallerText("{bad format}");
+    WriteLog(Text("Print: bad format: ") + e.what());
+    return;
+  }
+  for (const Segment& s : segments) {
+    if (s.caller) {
+      WriteCallerText(s.text);
+    } else {
+      WriteDoorText(s.text);
+    }
+  }
+}
+
+const std::string& PromptLine() {
+  return Prompt();
+}
+
+void ResetForTests() {
+  Prompt().clear();
+}
+
+}  // namespace orv::print

@@ -1,0 +1,83 @@
+// Door::Print's machinery: the format is the door's own text (codes
+// expanded), every argument is caller text (never codes), any length.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/text.h"
+
+template <>
+struct fmt::formatter<orv::Text> : fmt::formatter<std::string_view> {
+  auto format(const orv::Text& text, fmt::format_context& ctx) const -> decltype(ctx.out()) {
+    return fmt::formatter<std::string_view>::format(text.View(), ctx);
+  }
+};
+
+namespace orv::print {
+
+// One stretch of a formatted Print: door text, or an argument's text.
+struct Segment {
+  bool caller = false;
+  std::string text;
+  bool operator==(const Segment&) const = default;
+};
+
+// Where the formatting of one Print gathers its arguments' texts.
+struct Capture {
+  const fmt::memory_buffer* out = nullptr;
+  fmt::format_args original;
+  std::vector<std::pair<size_t, std::string>> fields;  // offset into out, text
+};
+Capture*& CurrentCapture();
+
+template <typename T>
+struct CallerArg {
+  const T& value;
+};
+
+// The formatted text as segments; throws fmt::format_error for a bad format.
+std::vector<Segment> FormatSegments(fmt::string_view format, fmt::format_args original,
+                                    fmt::format_args wrapped);
+// Door text cut into pieces of at most `most` characters, never inside a
+// code (a colour code, @CLS@, a named code with its width suffix).
+std::vector<std::string_view> DoorTextPieces(std::string_view text, size_t most = 255);
+// Caller text in pieces the pipeline takes whole.
+std::vector<std::string_view> CallerTextPieces(std::string_view text, size_t most = 255);
+
+void WriteDoorText(std::string_view text);
+void WriteCallerText(std::string_view text);
+void WriteRawText(std::string_view text);
+// Formats and writes; a bad format sends "{bad format}" and logs a line.
+void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped);
+// The door text written since the last line end, for the low-time warning.
+const std::string& PromptLine();
+void ResetForTests();
+
+template <typename... Args>
+void Print(fmt::string_view format, const Args&... args) {
+  VPrint(format, fmt::make_format_args(args...), fmt::make_format_args(CallerArg<Args>{args}...));
+}
+
+}  // namespace orv::print
+
+// An argument is formatted as fmt formats its type, into a text of its own,
+// so nothing of it is read as a code.
+template <typename T>
+struct fmt::formatter<orv::print::CallerArg<T>> : fmt::formatter<T> {
+  auto format(const orv::print::CallerArg<T>& arg, fmt::format_context& ctx)
+      -> decltype(ctx.out()) {
+    orv::print::Capture* capture = orv::print::CurrentCapture();
+    fmt::memory_buffer text;
+    // The original arguments, so a width or precision taken from an argument
+    // is read as the number it is.
+    fmt::format_context inner(fmt::appender(text), capture->original, ctx.locale());
+    fmt::formatter<T>::format(arg.value, inner);
+    capture->fields.emplace_back(capture->out->size(), std::string(text.data(), text.size()));
+    return ctx.out();
+  }
+};

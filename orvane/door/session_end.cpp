@@ -1,0 +1,197 @@
+#include "orvane/door/session_end.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doorkit/comm/com.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/core/shutdown.h"
+#include "doorkit/files/node_status.h"
+#include "doorkit/supervision/log.h"
+#include "platform/console.h"
+#include "platform/process.h"
+
+namespace orv {
+namespace {
+
+struct EndState {
+  bool begun = false;
+  bool ended = false;
+  std::string reason_text;
+  std::vector<std::function<void()>> on_end;
+  SessionEnded last;
+};
+
+EndState& State() {
+  static EndState state;
+  return state;
+}
+
+struct ReasonWords {
+  std::string_view words;
+  bool prefix;
+  EndReason reason;
+};
+
+constexpr ReasonWords kReasonWords[] = {
+    {"Lost carrier", false, EndReason::CarrierLost},
+    {"Usertime expired", false, EndReason::TimeUp},
+    {"User timeout", false, EndReason::Idle},
+    {"Sysop hangup.", false, EndReason::SysopHangup},
+    {"Sysop exit.", false, EndReason::SysopExit},
+    {"User lockout.", false, EndReason::LockedOut},
+    {"Forced logoff", false, EndReason::ForcedLogoff},
+    {"Ended by signal", true, EndReason::Signal},
+    {"Runtime error", true, EndReason::RunError},
+    {"Door error", true, EndReason::DoorError},
+};
+
+// A log line is one line: what a door's exception says may hold anything.
+Text LogSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = '?';
+  }
+  return Text(safe);
+}
+
+bool KitAlive() {
+  return Kit().Kit != nullptr && Kit().Kit->Session != nullptr;
+}
+
+void RunOnEnd() {
+  // Taken out first: a handler that ends the session again must not run them
+  // a second time.
+  std::vector<std::function<void()>> handlers = std::move(State().on_end);
+  State().on_end.clear();
+  for (const std::function<void()>& fn : handlers) {
+    try {
+      fn();
+    } catch (const SessionEnded&) {
+      throw;  // a second end did all the end's work: on to Run
+    } catch (const std::exception& e) {
+      if (KitAlive()) WriteLog(LogSafe(std::string("OnEnd failed: ") + e.what()));
+      std::fprintf(stderr, "door: OnEnd failed: %s\n", e.what());
+    } catch (...) {
+      if (KitAlive()) WriteLog("OnEnd failed");
+      std::fprintf(stderr, "door: OnEnd failed\n");
+    }
+  }
+}
+
+void Begin(const Text& reason) {
+  EndState& s = State();
+  // The end that does the work names it, also when it came inside another.
+  s.reason_text = std::string(reason.View());
+  if (s.begun) return;
+  s.begun = true;
+  RunOnEnd();
+}
+
+[[noreturn]] void Unwind(int code) {
+  EndState& s = State();
+  if (!s.begun) {
+    s.begun = true;
+    RunOnEnd();
+  }
+  s.ended = true;
+  s.last.exit_code = code & 0xFF;
+  s.last.text = s.reason_text.empty() ? std::string("Terminate") : s.reason_text;
+  s.last.reason = session_end::ReasonFromText(s.last.text);
+  throw s.last;
+}
+
+}  // namespace
+
+const char* EndReasonName(EndReason reason) {
+  switch (reason) {
+    case EndReason::CarrierLost:
+      return "Lost carrier";
+    case EndReason::TimeUp:
+      return "Time up";
+    case EndReason::Idle:
+      return "Idle";
+    case EndReason::SysopHangup:
+      return "Sysop hangup";
+    case EndReason::SysopExit:
+      return "Sysop exit";
+    case EndReason::LockedOut:
+      return "Locked out";
+    case EndReason::ForcedLogoff:
+      return "Forced logoff";
+    case EndReason::Signal:
+      return "Signal";
+    case EndReason::RunError:
+      return "Runtime error";
+    case EndReason::DoorError:
+      return "Door error";
+    case EndReason::Other:
+      return "Other";
+  }
+  return "?";
+}
+
+namespace session_end {
+
+void Arm() {
+  SetSessionEndHooks({Begin, Unwind});
+}
+
+void Disarm() {
+  SetSessionEndHooks({});
+}
+
+void AddOnEnd(std::function<void()> fn) {
+  if (fn) State().on_end.push_back(std::move(fn));
+}
+
+bool Ended() {
+  return State().ended;
+}
+
+const SessionEnded& LastEnd() {
+  return State().last;
+}
+
+EndReason ReasonFromText(const std::string& text) {
+  for (const ReasonWords& w : kReasonWords) {
+    if (w.prefix ? text.starts_with(w.words) : text == w.words) return w.reason;
+  }
+  return EndReason::Other;
+}
+
+void EndOnDoorError(const std::string& what) {
+  const Text reason = "Door error";
+  SessionEndBegins(reason);
+  // Without a console the local screen line reaches standard error itself.
+  const bool echo_needed = ConsoleDrawn() || !KitAlive();
+  if (KitAlive()) {
+    WriteLog(LogSafe("Door error: " + what));
+    WriteNodeStatus(0, Text());
+    ComPurgeInput();
+    DoorClose();
+    LocalMessageLine(Text("\xFE ") + LogSafe("Door error: " + what));
+  }
+  try {
+    Terminate(1);
+  } catch (const SessionEnded&) {
+    if (echo_needed) std::fprintf(stderr, "Door error: %s\n", what.c_str());
+    throw;
+  }
+}
+
+void ThrowEnded() {
+  throw State().last;
+}
+
+void ResetForTests() {
+  Disarm();
+  State() = EndState{};
+}
+
+}  // namespace session_end
+}  // namespace orv
