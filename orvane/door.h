@@ -71,11 +71,11 @@ class Door {
   // Door text: codes expanded; each argument is caller text, never codes.
   template <typename... Args>
   void Print(fmt::format_string<Args...> format, Args&&... args) {
-    print::Print(format.get(), args...);
+    print::Print(static_cast<fmt::string_view>(format), args...);
   }
   template <typename... Args>
   void PrintLn(fmt::format_string<Args...> format, Args&&... args) {
-    print::Print(format.get(), args...);
+    print::Print(static_cast<fmt::string_view>(format), args...);
     PrintLn();
   }
   void PrintLn();                        // CR LF

@@ -1,34 +1,15 @@
 // hello_door: the smallest door on the ORVANE door kit. It greets the caller
 // by name, shows the board's HELLO display file when there is one, waits for
 // a key and ends. Run it as a board runs any door: `hello_door NODE`.
-#include "doorkit/comm/uart_driver.h"
-#include "doorkit/console/input.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/shutdown.h"
-#include "doorkit/core/startup.h"
-#include "doorkit/files/display_file.h"
-#include "doorkit/output/pipeline.h"
-#include "doorkit/supervision/supervision.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include <orvane/door.h>
 
 int main(int argc, char** argv) {
-  // The kit's start, as every door makes it: node, records, line, screen.
-  orv::SetCommandLine(argc, argv);
-  orv::InstallHeapOverflowStop();
-  orv::ConsoleStart();
-  orv::UartReset();
-  orv::DoorStartup();
-
-  // Codes are for the door's own texts; the caller's name goes out as text.
-  orv::DoorWrite("@X0EHello, @X0F");
-  orv::DoorWriteText(orv::Drop().UserName());
-  orv::DoorWriteLn("@X0E, welcome to the door!@X07");
-
-  // HELLO.ORV, .ANS or .ASC of the caller's language, when the board has one.
-  orv::DisplayFile(orv::LanguageDirectory() + "\\HELLO");
-
-  orv::PressKeyPrompt();
-  orv::DoorClose();
-  orv::Terminate(0);
+  orv::Door door(argc, argv);  // the kit's start: node, records, line, screen
+  return door.Run([&] {
+    // Codes are for the door's own text; the caller's name goes out as text.
+    door.PrintLn("@X0EHello, @X0F{}@X0E, welcome to the door!@X07", door.Caller().name);
+    door.Print("You have {} minutes left.\r\n", door.MinutesLeft());
+    door.ShowFile("HELLO");  // HELLO.ORV, .ANS or .ASC of the caller's language
+    door.PressAnyKey();
+  });
 }
