@@ -42,7 +42,7 @@ bool DoorProcess::Start(const TestBoard& board, const std::vector<std::string>& 
   for (const auto& [key, value] : env) env_strings.push_back(key + "=" + value);
   err_path_ = log_dir + "/door.err";
   const std::string out_path = log_dir + "/door.out";
-  const std::string program = ORV_LASTCALL_BIN;
+  const std::string program = program_;
   const std::string cwd = board.dir.Path();
 
   pid_ = fork();

@@ -30,6 +30,8 @@ class DoorProcess {
              const std::map<std::string, std::string>& extra_env, const std::vector<int>& keep_fds,
              const std::string& log_dir, int terminal = -1);
   void Signal(int sig) const;
+  // Another door program than lastcall, for the doors of other tests.
+  void SetProgram(const std::string& program) { program_ = program; }
   // Waits up to `timeout_ms` for the end; false when it is still running.
   bool Wait(int timeout_ms);
   // After the end: the exit code, or -1 when a signal killed it.
@@ -44,6 +46,7 @@ class DoorProcess {
   int exit_code_ = -1;
   int killed_by_ = 0;
   std::string err_path_;
+  std::string program_ = ORV_LASTCALL_BIN;
 };
 
 // Node 1 of a board with a caller on a socket pair: the door's end is handed

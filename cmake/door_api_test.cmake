@@ -1,0 +1,10 @@
+# The door API's tests: a test door on the API, run end to end, and the
+# helpers of the other end-to-end suites that play the board and the sysop.
+if(TARGET test_api)
+  add_executable(api_end_door ${CMAKE_SOURCE_DIR}/tests/api/doors/end_door.cpp)
+  target_link_libraries(api_end_door PRIVATE doorkit)
+  add_dependencies(test_api api_end_door)
+  target_sources(test_api PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e_faults/door_process.cpp
+                                  ${CMAKE_SOURCE_DIR}/tests/e2e_console/pty_terminal.cpp)
+  target_compile_definitions(test_api PRIVATE ORV_API_END_DOOR="$<TARGET_FILE:api_end_door>")
+endif()

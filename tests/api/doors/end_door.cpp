@@ -1,0 +1,62 @@
+// A door for the tests of the session's end under Door::Run. It leaves
+// traces in its directory: DTOR.TXT from a destructor on the session's stack,
+// a line in ONEND.TXT each time its OnEnd handler runs, and RESULT.TXT with
+// the end Run saw. ORV_TEST_END picks what the session does:
+//   wait       says "READY", then waits at a line input for the test to end it
+//   throw      throws std::runtime_error
+//   runerror   a run-time error (file not found)
+//   catch      catches the end at the input and returns 7
+//   onend-wait the OnEnd handler itself waits for a key (a second end inside it)
+//   return     returns 5
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "orvane/door.h"
+#include "platform/process.h"
+
+namespace {
+
+void Append(const char* file, const std::string& line) {
+  std::ofstream(file, std::ios::app) << line << "\n";
+}
+
+struct Trace {
+  ~Trace() { Append("DTOR.TXT", "destructor ran"); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* env = std::getenv("ORV_TEST_END");
+  const std::string mode = env ? env : "wait";
+  orv::Door door(argc, argv);
+  door.OnEnd([&] {
+    Append("ONEND.TXT", "onend");
+    door.Print("Saving.\r\n");
+    if (mode == "onend-wait") door.GetKey();
+  });
+  const int code = door.Run([&]() -> int {
+    Trace trace;
+    door.Print("READY\r\n");
+    if (mode == "throw") throw std::runtime_error("the dragon ate the save file");
+    if (mode == "runerror") orv::RunError(2, "NOSUCH.DAT");
+    if (mode == "return") return 5;
+    if (mode == "catch") {
+      try {
+        door.InputLine(20);
+      } catch (const orv::SessionEnded&) {
+        return 7;
+      }
+    }
+    door.InputLine(20);
+    return 0;
+  });
+  const auto end = door.Ended();
+  Append("RESULT.TXT", end ? std::string(orv::EndReasonName(end->reason)) + " " +
+                                 std::to_string(end->exit_code) + " " + end->text
+                           : "returned " + std::to_string(code));
+  return code;
+}
