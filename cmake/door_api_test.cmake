@@ -8,3 +8,7 @@ if(TARGET test_api)
                                   ${CMAKE_SOURCE_DIR}/tests/e2e_console/pty_terminal.cpp)
   target_compile_definitions(test_api PRIVATE ORV_API_END_DOOR="$<TARGET_FILE:api_end_door>")
 endif()
+# The one-liners wall and the test door are built against an install too.
+if(TARGET test_e2e_install)
+  target_sources(test_e2e_install PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e_faults/door_process.cpp)
+endif()

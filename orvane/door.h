@@ -28,14 +28,14 @@ using InputOptions = api::InputOptions;
 
 // The caller of this session, as the board's drop file gives it.
 struct Caller {
-  std::string name;       // the name the caller logged in with
+  std::string name;  // the name the caller logged in with
   std::string real_name;
   std::string location;
-  int security = 0;       // security level
-  int node = 0;           // the node the caller is on
-  bool ansi = false;      // the caller's terminal takes ANSI colour and cursor codes
-  bool utf8 = false;      // the line carries UTF-8 rather than CP437
-  bool local = false;     // the sysop at the keyboard, no caller on a line
+  int security = 0;    // security level
+  int node = 0;        // the node the caller is on
+  bool ansi = false;   // the caller's terminal takes ANSI colour and cursor codes
+  bool utf8 = false;   // the line carries UTF-8 rather than CP437
+  bool local = false;  // the sysop at the keyboard, no caller on a line
 };
 
 class Door {
@@ -78,10 +78,10 @@ class Door {
     print::Print(static_cast<fmt::string_view>(format), args...);
     PrintLn();
   }
-  void PrintLn();                        // CR LF
+  void PrintLn();                         // CR LF
   void PrintText(std::string_view text);  // caller text: no codes, controls as "?"
   void PrintTextLn(std::string_view text);
-  void PrintRaw(std::string_view text);   // bytes as they are, no codes
+  void PrintRaw(std::string_view text);  // bytes as they are, no codes
   void PrintRawLn(std::string_view text);
   // A display file of the caller's language (name.ORV/.ANS/.ASC): page
   // pause, codes. False when there is none.

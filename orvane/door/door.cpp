@@ -1,3 +1,5 @@
+#include "orvane/door.h"
+
 #include <exception>
 
 #include "doorkit/comm/uart_driver.h"
@@ -10,7 +12,6 @@
 #include "doorkit/output/expand_codes.h"
 #include "doorkit/supervision/log.h"
 #include "doorkit/supervision/supervision.h"
-#include "orvane/door.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/line_setting.h"

@@ -43,8 +43,8 @@ size_t UnitLength(std::string_view text, size_t i) {
   }
   if (text[i] != '@' || i + 1 >= n) return 1;
   auto upper_at = [&](size_t k) { return k < n ? Upper(text[k]) : '\0'; };
-  if (upper_at(i + 1) == 'C' && upper_at(i + 2) == 'L' && upper_at(i + 3) == 'S' &&
-      i + 4 < n && text[i + 4] == '@') {
+  if (upper_at(i + 1) == 'C' && upper_at(i + 2) == 'L' && upper_at(i + 3) == 'S' && i + 4 < n &&
+      text[i + 4] == '@') {
     return 5;
   }
   if (upper_at(i + 1) == 'X') return std::min<size_t>(4, n - i);

@@ -1,0 +1,183 @@
+// The one-liners wall and a test door, built against an install of this
+// build as a door author builds them, run with a caller on a socket pair.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_faults/door_process.h"
+#include "tests/support/process_runner.h"
+
+namespace orv::test {
+namespace {
+
+const std::string kSource = ORV_SOURCE_DIR;
+
+RunResult Tool(const std::string& program, std::vector<std::string> args,
+               std::map<std::string, std::string> env = {}) {
+  RunOptions o;
+  o.args = std::move(args);
+  o.env = std::move(env);
+  o.timeout_ms = 180000;
+  return RunProgram(program, o);
+}
+
+// One install and one build of each door for the whole suite.
+struct Built {
+  TempDir work;
+  std::string oneliners;
+  std::string end_door;
+  std::string problem;
+};
+
+Built* MakeBuilt() {
+  auto* b = new Built;
+  const std::string prefix = b->work / "prefix";
+  RunResult r = Tool(ORV_CMAKE_BIN, {"--install", ORV_BINARY_DIR, "--prefix", prefix});
+  if (r.exit_code != 0) return b->problem = "install: " + r.out + r.err, b;
+  const std::string build = b->work / "oneliners";
+  r = Tool(ORV_CMAKE_BIN,
+           {"-S", kSource + "/examples/oneliners", "-B", build, "-DCMAKE_PREFIX_PATH=" + prefix,
+            std::string("-DCMAKE_CXX_COMPILER=") + ORV_CXX_COMPILER});
+  if (r.exit_code == 0) r = Tool(ORV_CMAKE_BIN, {"--build", build});
+  if (r.exit_code != 0) return b->problem = "oneliners: " + r.out + r.err, b;
+  b->oneliners = build + "/oneliners";
+  // The test door through pkg-config, as a door without CMake builds.
+  const RunResult flags =
+      Tool(ORV_PKG_CONFIG_BIN, {"--cflags", "--libs", "orvane-doorkit"},
+           {{"PKG_CONFIG_PATH", prefix + "/" + ORV_INSTALL_LIBDIR + "/pkgconfig"}});
+  if (flags.exit_code != 0) return b->problem = "pkg-config: " + flags.err, b;
+  b->end_door = b->work / "end_door";
+  std::vector<std::string> args = {kSource + "/tests/api/doors/end_door.cpp", "-o", b->end_door};
+  std::istringstream words(flags.out);
+  for (std::string word; words >> word;) args.push_back(word);
+  r = Tool(ORV_CXX_COMPILER, args);
+  if (r.exit_code != 0) b->problem = "end door: " + r.err;
+  return b;
+}
+
+const Built& Doors() {
+  static std::unique_ptr<Built> built(MakeBuilt());
+  return *built;
+}
+
+std::string Seed() {
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) {
+    lines += "Old Caller: line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
+  }
+  return lines;
+}
+
+class OnelinersInstall : public SocketNodeTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Doors().problem, "");
+    board_.drop.SetLocalSession(false);
+    board_.drop.SetGraphicsMode("ANS");
+    board_.drop.SetUserName("Ada Byron");
+    board_.WriteText("ONELINER.TXT", Seed());
+  }
+  void StartAtPrompt(const std::string& program = Doors().oneliners,
+                     const std::string& prompt = "Your line") {
+    door_.SetProgram(program);
+    StartOnLine({"1"}, {{"ORV_TEST_END", "wait"}});
+    ASSERT_TRUE(ReadUntil(caller_, prompt, 10000, &received_)) << received_ << door_.Err();
+  }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(write(caller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void Finish(int exit_code) {
+    ASSERT_TRUE(door_.Wait(10000)) << "the door did not end";
+    EXPECT_EQ(door_.KilledBy(), 0);
+    EXPECT_EQ(door_.ExitCode(), exit_code) << door_.Err();
+  }
+  std::string Wall() const { return ReadFile(board_.Path("ONELINER.TXT")); }
+
+  std::string received_;
+};
+
+TEST_F(OnelinersInstall, ShowsTheLastTenAndAddsTheLineTypedWithDelErasing) {
+  StartAtPrompt();
+  EXPECT_NE(received_.find("line 03"), std::string::npos) << received_;
+  EXPECT_NE(received_.find("line 12"), std::string::npos) << received_;
+  EXPECT_EQ(received_.find("line 02"), std::string::npos) << received_;
+  Type("Hellp\x7fo wall\r");
+  EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+  Finish(0);
+  EXPECT_EQ(Wall(), Seed() + "Ada Byron: Hello wall\n");
+}
+
+TEST_F(OnelinersInstall, ACallerNamedLikeACodeIsShownAsText) {
+  board_.drop.SetUserName("@HANGUP@");
+  StartAtPrompt();
+  EXPECT_NE(received_.find("@HANGUP@"), std::string::npos) << received_;
+  // Still on the line: the name hung nothing up.
+  Type("hi\r");
+  EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+  Finish(0);
+  EXPECT_EQ(Wall(), Seed() + "@HANGUP@: hi\n");
+}
+
+TEST_F(OnelinersInstall, TheLineDroppedAtTheInputLeavesTheWallWhole) {
+  StartAtPrompt();
+  Type("half a li");
+  close(caller_);
+  caller_ = -1;
+  Finish(0);
+  EXPECT_EQ(Wall(), Seed());
+}
+
+TEST_F(OnelinersInstall, SigtermAtTheInputLeavesTheWallWhole) {
+  StartAtPrompt();
+  Type("half");
+  ASSERT_TRUE(ReadUntil(caller_, "half", 5000, &received_));
+  door_.Signal(SIGTERM);
+  EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+  Finish(143);
+  EXPECT_EQ(Wall(), Seed());
+}
+
+// A door of the API's tests built through pkg-config: its destructor runs at
+// every end of the session.
+TEST_F(OnelinersInstall, ADoorsDestructorRunsWhenTheLineDropsOrASignalComes) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "line dropped");
+    std::remove(board_.Path("DTOR.TXT").c_str());
+    received_.clear();
+    if (by_signal) {
+      if (caller_ >= 0) close(caller_);
+      int line[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
+      caller_ = line[0];
+      door_end_ = line[1];
+    }
+    DoorProcess door;
+    door.SetProgram(Doors().end_door);
+    board_.Write();
+    ASSERT_TRUE(
+        door.Start(board_, {"1"},
+                   {{"ORVANE_COM1", "fd:" + std::to_string(door_end_)}, {"ORV_TEST_END", "wait"}},
+                   {door_end_}, logs_.Path()));
+    close(door_end_);
+    door_end_ = -1;
+    ASSERT_TRUE(ReadUntil(caller_, "READY", 10000, &received_)) << door.Err();
+    if (by_signal) {
+      door.Signal(SIGTERM);
+    } else {
+      close(caller_);
+      caller_ = -1;
+    }
+    ASSERT_TRUE(door.Wait(10000));
+    EXPECT_EQ(door.ExitCode(), by_signal ? 143 : 0) << door.Err();
+    EXPECT_EQ(ReadFile(board_.Path("DTOR.TXT")), "destructor ran\n");
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
