@@ -52,6 +52,8 @@ enum Scan : uint8_t {
 };
 
 constexpr int32_t kTimeStep = 300;
+
+uint32_t g_hot_key_screens = 0;
 constexpr int32_t kMostSeconds = 2147483647;
 
 int DisplayRows() {
@@ -181,6 +183,7 @@ constexpr HotKey kChatTable[] = {
 // Macros and page keys come in ranges; true when the scan code was one.
 bool RangeKey(uint8_t scan_code, HotKeyResult* result, HotKeyResult page_result) {
   if (scan_code >= kShiftF1 && scan_code <= kCtrlF10) {
+    ++g_hot_key_screens;
     DoorWrite(Config().SysopMacro(scan_code - kShiftF1 + 1));
     *result = R::kAnswerZero;
     return true;
@@ -254,7 +257,27 @@ void StepStatusPage() {
 HotKeyResult GetKeyHotKey(uint8_t scan_code) {
   HotKeyResult result;
   if (RangeKey(scan_code, &result, R::kKeepWaiting)) return result;
+  // Counted before the action: a chat may end the session inside it.
+  if (scan_code == kAltV || scan_code == kF1 || scan_code == kF2 || scan_code == kF3) {
+    ++g_hot_key_screens;
+  }
   return Dispatch(kGetKeyTable, scan_code);
+}
+
+bool GetKeyHotKeyActs(uint8_t scan_code) {
+  if (scan_code == kUp || scan_code == kDown || scan_code == kLeft || scan_code == kRight) {
+    return false;
+  }
+  if (scan_code >= kShiftF1 && scan_code <= kCtrlF10) return true;
+  if (scan_code >= kAlt1 && scan_code <= kAlt0) return true;
+  for (const HotKey& key : kGetKeyTable) {
+    if (key.scan == scan_code) return true;
+  }
+  return false;
+}
+
+uint32_t HotKeyScreens() {
+  return g_hot_key_screens;
 }
 
 HotKeyResult ChatHotKey(uint8_t scan_code) {

@@ -17,6 +17,12 @@ enum class HotKeyResult {
 HotKeyResult GetKeyHotKey(uint8_t scan_code);
 // The smaller set of GetChatKey; answers zero or ESC.
 HotKeyResult ChatHotKey(uint8_t scan_code);
+// True when GetKeyHotKey has an action for the scan code beyond recording an
+// arrow: a key reader that names keys leaves these to it.
+bool GetKeyHotKeyActs(uint8_t scan_code);
+// Counts the hot keys that wrote to the caller's screen (a chat, the local
+// file view, a macro): a line editor compares it to know when to redraw.
+uint32_t HotKeyScreens();
 
 // Status display off or on, the cursor keeping its screen cell (F10).
 void ToggleStatusDisplay();

@@ -1,5 +1,7 @@
 #include "doorkit/console/input.h"
 
+#include <chrono>
+
 #include "doorkit/comm/com.h"
 #include "doorkit/console/hot_keys.h"
 #include "doorkit/console/screen_modes.h"
@@ -140,6 +142,19 @@ char GetChatKey() {
     key = result == HotKeyResult::kAnswerEsc ? kEsc : 0;
   }
   return key;
+}
+
+int WaitCallerByte(int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (!ComCarrier()) return -1;
+    if (ComCharReady()) return static_cast<uint8_t>(ComReadChar());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return -1;
+    WaitForInput(ComPollFd(), -1, static_cast<int>(left));
+  }
 }
 
 Text ReadLine(int16_t max_length) {

@@ -21,6 +21,9 @@ void WaitForKeys();
 char WaitKey();
 char GetKey();
 char GetChatKey();
+// The caller's next byte (0..255) if one comes within `timeout_ms` real
+// milliseconds, else -1; no supervision runs (the rest of a key sequence).
+int WaitCallerByte(int timeout_ms);
 Text ReadLine(int16_t max_length);
 void EraseLeft(uint8_t n);
 void PressKeyPrompt();

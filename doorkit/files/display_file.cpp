@@ -100,6 +100,10 @@ void ShowLine(TextFile& file) {
 }  // namespace
 
 bool DisplayFile(const Text& name) {
+  return DisplayFileUntil(name, {});
+}
+
+bool DisplayFileUntil(const Text& name, const std::function<bool()>& stop) {
   Text chosen = name;
   if (EndsInAll(name)) {
     const Text conference_name = ConferenceFileName(name);
@@ -118,6 +122,7 @@ bool DisplayFile(const Text& name) {
         session.StopDisplay = false;
         break;
       }
+      if (stop && stop()) break;
     }
     // A first read that failed looks like an empty file; it is no such thing.
     if (file.Error() != kDosOk) ReadFailed(file);

@@ -1,0 +1,27 @@
+#include "doorkit/files/display_file.h"
+#include "orvane/door/input.h"
+#include "orvane/door/key_reader.h"
+#include "orvane/door/prompt_scope.h"
+
+namespace orv::api {
+
+char HotkeyMenu(const Text& file, std::string_view keys) {
+  char answer = 0;
+  // Keys typed while the file goes out: one of the menu's ends it.
+  const auto typed = [&] {
+    while (answer == 0) {
+      const KeyEvent event = ReadKeyEvent(false);
+      if (!event.key) return false;
+      answer = AnswerFor(*event.key, keys);
+    }
+    return true;
+  };
+  if (keys.find_first_not_of('\0') == std::string_view::npos) {
+    DisplayFile(file);
+    return 0;
+  }
+  DisplayFileUntil(file, typed);
+  return answer != 0 ? answer : GetAnswer(keys);
+}
+
+}  // namespace orv::api

@@ -1,0 +1,177 @@
+#include "orvane/door/key_reader.h"
+
+#include <chrono>
+#include <string>
+
+#include "doorkit/comm/com.h"
+#include "doorkit/console/hot_keys.h"
+#include "doorkit/console/input.h"
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/supervision/supervision.h"
+#include "orvane/door/key_sequence.h"
+#include "platform/console.h"
+
+namespace orv::api {
+namespace {
+
+using Code = Key::Code;
+
+constexpr char kEsc = 27;
+constexpr char kCr = 13;
+constexpr uint8_t kFromKeyboard = 1;
+constexpr uint8_t kFromCaller = 2;
+// The rest of a sequence comes with its ESC; a caller's own ESC key is not
+// followed by anything this soon.
+constexpr int kSequenceMs = 250;
+
+// A caller byte read past the end of a sequence: the next key starts there.
+int g_held = -1;
+
+// The local keyboard's extended keys by BIOS scan code.
+std::optional<Code> ScanKey(uint8_t scan) {
+  switch (scan) {
+    case 72:
+      return Code::Up;
+    case 80:
+      return Code::Down;
+    case 75:
+      return Code::Left;
+    case 77:
+      return Code::Right;
+    case 71:
+      return Code::Home;
+    case 79:
+      return Code::End;
+    case 73:
+      return Code::PgUp;
+    case 81:
+      return Code::PgDn;
+    case 82:
+      return Code::Ins;
+    case 83:
+      return Code::Del;
+    case 133:
+      return Code::F11;
+    case 134:
+      return Code::F12;
+    default:
+      if (scan >= 59 && scan <= 68)
+        return static_cast<Code>(static_cast<int>(Code::F1) + scan - 59);
+      return std::nullopt;
+  }
+}
+
+Key CharKey(char c, bool from_sysop) {
+  Key key;
+  key.ch = c;
+  key.from_sysop = from_sysop;
+  return key;
+}
+
+// The caller's key that starts with `first`: a lone ESC is a key of its own,
+// a sequence is one named key, a sequence that is no key is dropped.
+std::optional<Key> CallerKey(char first) {
+  if (first != kEsc) return CharKey(first, false);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSequenceMs);
+  std::string after;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    const int byte = left > 0 ? WaitCallerByte(static_cast<int>(left)) : -1;
+    if (byte < 0) {
+      // Cut off: a partial sequence is dropped, a lone ESC kept.
+      if (after.empty()) return CharKey(kEsc, false);
+      return std::nullopt;
+    }
+    if (after.size() >= kMostSequence) {
+      // Too long for any key: the rest of it goes with it, as far as it
+      // comes in time.
+      if (byte >= 0x20 && byte <= 0x3F) continue;
+      if (byte < 0x40 || byte > 0x7E) g_held = byte;
+      return std::nullopt;
+    }
+    after += static_cast<char>(byte);
+    const SequenceStep step = ReadSequence(after);
+    switch (step.state) {
+      case SequenceState::Incomplete:
+        continue;
+      case SequenceState::Complete: {
+        Key key;
+        key.code = step.code;
+        return key;
+      }
+      case SequenceState::NotSequence:
+        g_held = byte;
+        return CharKey(kEsc, false);
+      case SequenceState::Broken:
+        g_held = byte;
+        return std::nullopt;
+      case SequenceState::Unknown:
+        return std::nullopt;
+    }
+  }
+}
+
+// A local key: an ordinary key is a character; an extended key is a named
+// key unless it is one of the sysop's hot keys, which acts as in GetKey.
+KeyEvent SysopKey(char first) {
+  KeyEvent event;
+  if (first != 0) {
+    event.key = CharKey(first, true);
+    return event;
+  }
+  const uint8_t scan = ConsoleReadKey();
+  const std::optional<Code> code = ScanKey(scan);
+  if (code && !GetKeyHotKeyActs(scan)) {
+    Key key;
+    key.code = *code;
+    key.from_sysop = true;
+    event.key = key;
+    return event;
+  }
+  const HotKeyResult result = GetKeyHotKey(scan);
+  UpdateStatusLine();
+  if (result == HotKeyResult::kAnswerCr) {
+    event.chat = true;
+    event.key = CharKey(kCr, true);
+  }
+  return event;
+}
+
+}  // namespace
+
+KeyEvent ReadKeyEvent(bool wait) {
+  DoorSession& session = Session();
+  session.LineCount = 1;
+  if (g_held >= 0) {
+    const char first = static_cast<char>(g_held);
+    g_held = -1;
+    session.LastKeySource = kFromCaller;
+    return {CallerKey(first)};
+  }
+  char first = 0;
+  if (wait) {
+    first = WaitKey();
+  } else {
+    CheckTimeLeft();
+    if (ComCharReady() && ComCarrier()) {
+      first = ComReadChar();
+      session.LastKeySource = kFromCaller;
+    } else if (CheckSession()) {
+      first = static_cast<char>(ConsoleReadKey());
+      session.LastKeySource = kFromKeyboard;
+    } else {
+      return {};
+    }
+  }
+  if (session.LastKeySource == kFromCaller) return {CallerKey(first)};
+  return SysopKey(first);
+}
+
+void ResetKeyReaderForTests() {
+  g_held = -1;
+}
+
+}  // namespace orv::api

@@ -1,0 +1,31 @@
+// A prompt that is current while its input waits: written at the start, the
+// prompt text the warning and the line editor write again, and the one
+// before it restored at the end (however the input ends).
+#pragma once
+
+#include <string_view>
+
+#include "orvane/door/key.h"
+#include "util/text.h"
+
+namespace orv::api {
+
+class PromptScope {
+ public:
+  explicit PromptScope(const Text& prompt);
+  ~PromptScope();
+  PromptScope(const PromptScope&) = delete;
+  PromptScope& operator=(const PromptScope&) = delete;
+
+ private:
+  Text previous_;
+};
+
+// The prompt text as SetPromptText left it.
+Text PromptText();
+// Letters compared without their case (a-z only; other bytes as they are).
+bool CaseBlindSame(char a, char b);
+// The entry of `keys` that `key` answers (any case), 0 when none.
+char AnswerFor(const Key& key, std::string_view keys);
+
+}  // namespace orv::api
