@@ -21,22 +21,11 @@
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
 #include "orvane/door/session_end.h"
+#include "orvane/door/session_info.h"
 
 namespace orv {
 
 using InputOptions = api::InputOptions;
-
-// The caller of this session, as the board's drop file gives it.
-struct Caller {
-  std::string name;  // the name the caller logged in with
-  std::string real_name;
-  std::string location;
-  int security = 0;    // security level
-  int node = 0;        // the node the caller is on
-  bool ansi = false;   // the caller's terminal takes ANSI colour and cursor codes
-  bool utf8 = false;   // the line carries UTF-8 rather than CP437
-  bool local = false;  // the sysop at the keyboard, no caller on a line
-};
 
 class Door {
  public:

@@ -4,37 +4,20 @@
 
 #include "doorkit/comm/uart_driver.h"
 #include "doorkit/console/input.h"
-#include "doorkit/console/status_line.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/core/shutdown.h"
 #include "doorkit/core/startup.h"
 #include "doorkit/files/display_file.h"
-#include "doorkit/output/expand_codes.h"
-#include "doorkit/supervision/log.h"
 #include "doorkit/supervision/supervision.h"
 #include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/line_setting.h"
 #include "platform/lines.h"
 #include "platform/process.h"
 
 namespace orv {
 namespace {
 
-// The node log's line holds the time before the text.
-constexpr size_t kLogTextMost = 245;
-
 Text FileOfLanguage(std::string_view name) {
   return LanguageDirectory() + "\\" + Text(name);
-}
-
-bool LineIsUtf8() {
-  const DropFileRecord& drop = Drop();
-  if (drop.LocalSession() || Config().BaudRate() == 0) return false;
-  const Text value = GetEnvironment(LineSettingName(Config().PortNumber()).c_str());
-  LineSetting setting;
-  std::string why;
-  return ParseLineSetting(value.View(), &setting, &why) && setting.utf8;
 }
 
 // After the end an input has nothing to wait on: it ends the session again,
@@ -164,40 +147,16 @@ void Door::PressAnyKey() {
 }
 
 orv::Caller Door::Caller() const {
-  const DropFileRecord& drop = Drop();
-  orv::Caller caller;
-  caller.name = drop.UserName().Str();
-  caller.real_name = drop.RealName().Str();
-  caller.location = drop.UserLocation().Str();
-  caller.security = drop.SecurityLevel();
-  caller.node = drop.DropNodeNumber();
-  caller.ansi = CallerHasAnsi();
-  caller.utf8 = LineIsUtf8();
-  caller.local = drop.LocalSession();
-  return caller;
+  return session_info::CurrentCaller();
 }
 
 int Door::MinutesLeft() {
-  if (!session_end::Ended()) {
-    BeforeInput();
-    CheckTimeLeft();
-    UpdateStatusLine();
-  }
-  const int32_t seconds = Drop().SecondsLeft();
-  return seconds > 0 ? seconds / 60 : 0;
+  if (!session_end::Ended()) BeforeInput();
+  return session_info::MinutesLeftNow();
 }
 
 void Door::Log(std::string_view text) {
-  std::string line(text);
-  // One call, one line of the log at a time: nothing of it can start a
-  // line of its own.
-  for (char& c : line) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
-  }
-  for (size_t at = 0; at < line.size(); at += kLogTextMost) {
-    WriteLog(Text(std::string_view(line).substr(at, kLogTextMost)));
-  }
+  session_info::LogText(text);
 }
 
 void Door::LogSession(bool on) {

@@ -27,6 +27,7 @@ constexpr int kSequenceMs = 250;
 
 // A caller byte read past the end of a sequence: the next key starts there.
 int g_held = -1;
+bool g_caller_last = false;
 
 // The local keyboard's extended keys by BIOS scan code.
 std::optional<Code> ScanKey(uint8_t scan) {
@@ -144,15 +145,25 @@ KeyEvent SysopKey(char first) {
 
 KeyEvent ReadKeyEvent(bool wait) {
   DoorSession& session = Session();
-  session.LineCount = 1;
   if (g_held >= 0) {
     const char first = static_cast<char>(g_held);
     g_held = -1;
+    session.LineCount = 1;
     session.LastKeySource = kFromCaller;
     return {CallerKey(first)};
   }
+  // After a caller's key a waiting local key goes first: a caller who floods
+  // the line must not keep the sysop's hot keys (Alt-H) from him.
+  bool local_turn = false;
+  if (g_caller_last) {
+    CheckTimeLeft();
+    local_turn = CheckSession();
+  }
   char first = 0;
-  if (wait) {
+  if (local_turn) {
+    first = static_cast<char>(ConsoleReadKey());
+    session.LastKeySource = kFromKeyboard;
+  } else if (wait) {
     first = WaitKey();
   } else {
     CheckTimeLeft();
@@ -166,12 +177,17 @@ KeyEvent ReadKeyEvent(bool wait) {
       return {};
     }
   }
-  if (session.LastKeySource == kFromCaller) return {CallerKey(first)};
+  // A key starts the page count again, as in GetKey; a look that found none
+  // must not (a file shown between looks would never pause).
+  session.LineCount = 1;
+  g_caller_last = session.LastKeySource == kFromCaller;
+  if (g_caller_last) return {CallerKey(first)};
   return SysopKey(first);
 }
 
 void ResetKeyReaderForTests() {
   g_held = -1;
+  g_caller_last = false;
 }
 
 }  // namespace orv::api

@@ -136,7 +136,13 @@ void WriteDoorText(std::string_view text) {
 
 void WriteCallerText(std::string_view text) {
   if (session_end::Ended()) return;
-  for (std::string_view piece : CallerTextPieces(text)) DoorWriteText(Text(piece));
+  // Controls as "?" here too: a caller's ESC must not move the sysop's screen.
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = '?';
+  }
+  for (std::string_view piece : CallerTextPieces(safe)) DoorWriteText(Text(piece));
   AppendToPrompt(Prompt(), text, false);
 }
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "doorkit/core/kit.h"
 #include "tests/api_input/api_input_fixture.h"
@@ -85,6 +86,31 @@ TEST_F(HotkeyMenuTest, WithoutAKeyTheWholeFileThenTheWait) {
   later.join();
   const std::string sent = Received();
   EXPECT_NE(sent.find("line 5"), std::string::npos) << sent;
+}
+
+TEST_F(HotkeyMenuTest, TheFileStillStopsAtThePagePrompt) {
+  const Text menu = Menu(40);
+  std::string at_prompt;
+  std::string rest;
+  std::thread caller([&] {
+    std::string got;
+    const auto wait_for = [&](const std::string& text) {
+      for (int i = 0; i < 100 && got.find(text) == std::string::npos; ++i)
+        got += caller_.Receive(50);
+    };
+    wait_for("line 10");
+    got += caller_.Receive(300);  // the door waits at the page prompt now
+    at_prompt = got;
+    caller_.Send("\r");
+    wait_for("line 40");
+    rest = got;
+    caller_.Send("p");
+  });
+  EXPECT_EQ(api::HotkeyMenu(menu, "PQ"), 'P');
+  caller.join();
+  EXPECT_NE(at_prompt.find("line 10"), std::string::npos) << at_prompt;
+  EXPECT_EQ(at_prompt.find("line 30"), std::string::npos) << at_prompt;
+  EXPECT_NE(rest.find("line 40"), std::string::npos) << rest;
 }
 
 TEST_F(HotkeyMenuTest, AMissingFileStillWaitsForAKey) {

@@ -95,6 +95,22 @@ TEST_F(ApiInputTest, AFloodOfEscapesIsThatManyKeys) {
   EXPECT_EQ(escapes, count);
 }
 
+TEST_F(ApiInputTest, TheSysopsKeyGetsItsTurnDuringACallersFlood) {
+  caller_.Send(std::string(5000, 'x'));
+  ConsoleInjectKeys("s");
+  ExpectKeys({Char('x'), Char('s', true), Char('x')}, "flood and a local key");
+  constexpr uint8_t kAltH = 35;
+  ConsoleInjectKeys(Ext(kAltH));
+  bool ended = false;
+  try {
+    for (int i = 0; i < 3; ++i) api::GetKey();
+  } catch (const TerminateSignal& signal) {
+    ended = true;
+    EXPECT_EQ(signal.code, 0);
+  }
+  EXPECT_TRUE(ended) << "Alt-H waited behind the caller's bytes";
+}
+
 TEST_F(ApiInputTest, SysopExtendedKeysAreNamedKeys) {
   const struct {
     uint8_t scan;

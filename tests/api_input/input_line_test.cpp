@@ -130,6 +130,31 @@ TEST_F(ApiInputTest, AChatDuringTheLineKeepsItAndRedrawsIt) {
   EXPECT_EQ(sent.substr(sent.size() - 18), "\r\nYour line: abc\r\n") << sent;
 }
 
+TEST_F(ApiInputTest, HotKeysThatWriteToTheCallerRedrawTheLine) {
+  constexpr uint8_t kF1 = 59, kF2 = 60, kShiftF1 = 84, kAltI = 23, kPgUp = 73, kF10 = 68;
+  Config().SetSysopMacro(1, "Hi there");
+  const struct {
+    std::string keys;
+    std::string sent;
+  } cases[] = {
+      {Ext(kF1) + Ext(kF1), "\r\nGo: abc\r\n"},  // line chat, ended with F1
+      {Ext(kF2) + Ext(kF1), "\r\nGo: abc\r\n"},
+      {Ext(kShiftF1), "abHi there\r\nGo: abc\r\n"},  // a macro
+      {Ext(kAltI), "abc\r\n"},                       // the sysop's own screen only
+      {Ext(kPgUp), "abc\r\n"},
+      {Ext(kF10) + Ext(kF10), "abc\r\n"},
+  };
+  for (const auto& c : cases) {
+    api::SetPromptText("Go: ");
+    ConsoleInjectKeys("ab" + c.keys + "c\r");
+    EXPECT_EQ(api::InputLine(20), "abc") << c.sent;
+    const std::string sent = Received();
+    ASSERT_GE(sent.size(), c.sent.size()) << sent;
+    EXPECT_EQ(sent.substr(sent.size() - c.sent.size()), c.sent) << sent;
+    EXPECT_EQ(sent.substr(0, 2), "ab") << sent;
+  }
+}
+
 TEST_F(ApiInputTest, AMaskedLineIsRedrawnMasked) {
   constexpr uint8_t kF1 = 59;
   ConsoleInjectKeys("ab" + Ext(kF1) + Ext(kF1) + "c\r");

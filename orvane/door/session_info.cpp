@@ -1,0 +1,64 @@
+#include "orvane/door/session_info.h"
+
+#include "doorkit/console/status_line.h"
+#include "doorkit/core/kit.h"
+#include "doorkit/output/expand_codes.h"
+#include "doorkit/supervision/log.h"
+#include "doorkit/supervision/supervision.h"
+#include "orvane/door/session_end.h"
+#include "platform/environment.h"
+#include "platform/line_setting.h"
+#include "platform/lines.h"
+
+namespace orv::session_info {
+namespace {
+
+// The node log's line holds the time before the text.
+constexpr size_t kLogTextMost = 245;
+
+bool LineIsUtf8() {
+  if (Drop().LocalSession() || Config().BaudRate() == 0) return false;
+  const Text value = GetEnvironment(LineSettingName(Config().PortNumber()).c_str());
+  LineSetting setting;
+  std::string why;
+  return ParseLineSetting(value.View(), &setting, &why) && setting.utf8;
+}
+
+}  // namespace
+
+orv::Caller CurrentCaller() {
+  const DropFileRecord& drop = Drop();
+  orv::Caller caller;
+  caller.name = drop.UserName().Str();
+  caller.real_name = drop.RealName().Str();
+  caller.location = drop.UserLocation().Str();
+  caller.security = drop.SecurityLevel();
+  caller.node = drop.DropNodeNumber();
+  caller.ansi = CallerHasAnsi();
+  caller.utf8 = LineIsUtf8();
+  caller.local = drop.LocalSession();
+  return caller;
+}
+
+int MinutesLeftNow() {
+  if (!session_end::Ended() && Kit().Kit != nullptr && Kit().Kit->Session != nullptr) {
+    CheckTimeLeft();
+    UpdateStatusLine();
+  }
+  const int32_t seconds = Drop().SecondsLeft();
+  return seconds > 0 ? seconds / 60 : 0;
+}
+
+void LogText(std::string_view text) {
+  std::string line(text);
+  // One line of the log per piece: nothing of it can start a line of its own.
+  for (char& c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = '?';
+  }
+  for (size_t at = 0; at < line.size(); at += kLogTextMost) {
+    WriteLog(Text(std::string_view(line).substr(at, kLogTextMost)));
+  }
+}
+
+}  // namespace orv::session_info
