@@ -102,7 +102,8 @@ TEST_F(HostileCallLog, TerminalEscapesGoOutAsQuestionMarks) {
   const RunResult r = Run();
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  for (const std::string& escape : {"\x1B]", "\x1B[6n", "\x1B[2K", "\x1B[1A", "\x1B[H"}) {
+  const std::string escapes[] = {"\x1B]", "\x1B[6n", "\x1B[2K", "\x1B[1A", "\x1B[H"};
+  for (const std::string& escape : escapes) {
     EXPECT_EQ(caller_.find(escape), std::string::npos) << escape.substr(1);
     EXPECT_EQ(capture_.find(escape), std::string::npos) << escape.substr(1);
   }
