@@ -221,5 +221,56 @@ TEST_F(ChatE2e, TheCallerHangingUpInAChatEndsTheSession) {
   }
 }
 
+TEST_F(ChatE2e, TheSysopsTerminalClosingEndsTheChatAndTheDoorGoesOn) {
+  for (const char* key : {kF1, kF3}) {
+    const bool line = key == kF1;
+    SCOPED_TRACE(line ? "line chat" : "split chat");
+    ChatSession session(&board_);
+    ASSERT_TRUE(session.Ok());
+    board_.Write();
+    session.Start();
+    ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+    session.SysopTypes(key);
+    const char* opening = line ? "Welcome to chat" : "[split frame]";
+    ASSERT_TRUE(session.CallerSees(opening));
+    session.SysopTerminalCloses();
+    // Nobody is left to press ESC: the chat ends as ESC ends it, and the
+    // door goes on headless to its usual end.
+    const RunResult r = session.Finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string ended = line ? "  Sysop ended linechat." : "  Sysop ended splitchat.";
+    EXPECT_NE(Log().find(ended), std::string::npos) << Log();
+    const std::string received = session.Received();
+    const size_t opened = received.rfind(opening);
+    ASSERT_NE(opened, std::string::npos);
+    // The caller sees the chat close: the closing file, or the split
+    // screen cleared.
+    EXPECT_NE(received.find(line ? "Chat is over" : "\x1b[2J", opened), std::string::npos);
+    const ScreenDump dump = board_.ReadScreenDump();
+    EXPECT_EQ(dump.FindRow("Lost carrier"), 0) << dump.Text();
+    EXPECT_EQ(NodeStatus(), 17);
+  }
+}
+
+TEST_F(ChatE2e, TheCallerHangingUpWhileTheSysopNamesAFileToViewEndsTheSession) {
+  ChatSession session(&board_);
+  ASSERT_TRUE(session.Ok());
+  board_.WriteText("SECRET.TXT", "not for the caller\r\n");
+  board_.Write();
+  session.Start();
+  ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+  session.SysopTypes("\x1bv");
+  ASSERT_TRUE(session.SysopSees("Enter local filename to view:"));
+  session.SysopTypes("SECRET");
+  ASSERT_TRUE(session.SysopSees("view:SECRET"));
+  session.CallerHangsUp();
+  // The session ends without waiting for the sysop's Enter.
+  const RunResult r = session.Finish();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const ScreenDump dump = board_.ReadScreenDump();
+  EXPECT_NE(dump.FindRow("Lost carrier"), 0) << dump.Text();
+  EXPECT_EQ(session.Received().find("not for the caller"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -37,6 +37,8 @@ class ChatSession {
   void CallerTypes(const std::string& bytes);
   // The caller's end of the line goes down.
   void CallerHangsUp();
+  // The sysop's terminal closes.
+  void SysopTerminalCloses() { terminal_.Close(); }
 
   // Bounded waits for a text on the caller's or the sysop's picture.
   bool CallerSees(const std::string& text, int timeout_ms = 5000);
