@@ -272,5 +272,36 @@ TEST_F(ChatE2e, TheCallerHangingUpWhileTheSysopNamesAFileToViewEndsTheSession) {
   EXPECT_EQ(session.Received().find("not for the caller"), std::string::npos);
 }
 
+TEST_F(ChatE2e, ALineChatWhereOnlyTheSysopTypesEndsAtTheTimeLimit) {
+  // 240 s left; the clock runs 30 times faster, the sysop types every 15 s
+  // of it and the caller never.
+  board_.drop.SetSecondsLeft(240);
+  board_.strings[200] = "Only a few minutes left!";
+  board_.WriteText("NOTIME.ANS", "Your time is up\r\n");
+  ChatSession session(&board_);
+  ASSERT_TRUE(session.Ok());
+  board_.Write();
+  session.Start({{"ORVANE_CLOCK", "2026-12-22T12:00:00*30"}});
+  ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+  session.SysopTypes(kF1);
+  ASSERT_TRUE(session.CallerSees("Welcome to chat"));
+  // Well past the limit: 16 s of typing is 8 minutes on the door's clock.
+  for (int i = 0; i < 32 && !session.Ended(); ++i) {
+    session.SysopTypes("a");
+    session.Settle(500);
+  }
+  ASSERT_TRUE(session.Ended()) << "the chat outlived the caller's time";
+  const RunResult r = session.Finish();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string received = session.Received();
+  const size_t warned = received.find("Only a few minutes left!");
+  EXPECT_NE(warned, std::string::npos);
+  EXPECT_NE(received.find("Your time is up", warned == std::string::npos ? 0 : warned),
+            std::string::npos);
+  const ScreenDump dump = board_.ReadScreenDump();
+  EXPECT_NE(dump.FindRow("Usertime expired"), 0) << dump.Text();
+  EXPECT_EQ(Log().find("Sysop ended linechat."), std::string::npos) << Log();
+}
+
 }  // namespace
 }  // namespace orv::test
