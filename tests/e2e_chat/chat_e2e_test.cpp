@@ -252,24 +252,51 @@ TEST_F(ChatE2e, TheSysopsTerminalClosingEndsTheChatAndTheDoorGoesOn) {
   }
 }
 
-TEST_F(ChatE2e, TheCallerHangingUpWhileTheSysopNamesAFileToViewEndsTheSession) {
-  ChatSession session(&board_);
-  ASSERT_TRUE(session.Ok());
-  board_.WriteText("SECRET.TXT", "not for the caller\r\n");
-  board_.Write();
-  session.Start();
-  ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
-  session.SysopTypes("\x1bv");
-  ASSERT_TRUE(session.SysopSees("Enter local filename to view:"));
-  session.SysopTypes("SECRET");
-  ASSERT_TRUE(session.SysopSees("view:SECRET"));
-  session.CallerHangsUp();
-  // The session ends without waiting for the sysop's Enter.
-  const RunResult r = session.Finish();
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  const ScreenDump dump = board_.ReadScreenDump();
-  EXPECT_NE(dump.FindRow("Lost carrier"), 0) << dump.Text();
-  EXPECT_EQ(session.Received().find("not for the caller"), std::string::npos);
+TEST_F(ChatE2e, AltVSendsTheNamedFileAndTheSessionStaysSupervisedMeanwhile) {
+  enum class Then { kEnter, kCallerHangsUp, kTerminalCloses };
+  const struct {
+    Then then;
+    const char* name;
+    bool sent;
+  } cases[] = {
+      {Then::kEnter, "Enter", true},
+      // The session ends without waiting for the sysop's Enter.
+      {Then::kCallerHangsUp, "caller hangs up", false},
+      // A name cut off by the terminal going away is never sent; the door
+      // goes on headless to its usual end.
+      {Then::kTerminalCloses, "terminal closes", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatSession session(&board_);
+    ASSERT_TRUE(session.Ok());
+    board_.WriteText("SECRET.TXT", "the file for the caller\r\n");
+    board_.Write();
+    session.Start();
+    ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+    session.SysopTypes("\x1bv");
+    ASSERT_TRUE(session.SysopSees("Enter local filename to view:"));
+    session.SysopTypes("SECRET.TXT");
+    ASSERT_TRUE(session.SysopSees("view:SECRET.TXT"));
+    switch (c.then) {
+      case Then::kEnter:
+        session.SysopTypes("\r");
+        ASSERT_TRUE(session.CallerSees("the file for the caller"));
+        session.CallerTypes("x");
+        break;
+      case Then::kCallerHangsUp:
+        session.CallerHangsUp();
+        break;
+      case Then::kTerminalCloses:
+        session.SysopTerminalCloses();
+        break;
+    }
+    const RunResult r = session.Finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(session.Received().find("the file for the caller") != std::string::npos, c.sent);
+    const ScreenDump dump = board_.ReadScreenDump();
+    EXPECT_EQ(dump.FindRow("Lost carrier") != 0, c.then == Then::kCallerHangsUp) << dump.Text();
+  }
 }
 
 TEST_F(ChatE2e, ALineChatWhereOnlyTheSysopTypesEndsAtTheTimeLimit) {
