@@ -47,6 +47,7 @@ struct Console {
   int64_t last_byte_ms = 0;
   bool started = false;
   bool stopped = false;
+  bool lost = false;  // a drawn terminal went away
   struct sigaction old_end[kEndSignalCount] = {};
   bool end_installed[kEndSignalCount] = {};
   struct sigaction old_winch = {};
@@ -124,14 +125,20 @@ void ReadSize(Console& c, int* rows, int* columns) {
   }
 }
 
-// The terminal went away (hung up, closed): go on headless.
-void LoseTerminal(Console& c) {
+// Gives the terminal up: the session goes on headless.
+void ReleaseTerminal(Console& c) {
   g_signal_fd = -1;
   RemoveSignals(c);
   close(c.fd);
   c.fd = -1;
   c.backlog.clear();
   c.decoder.Reset();
+}
+
+// The terminal went away (hung up, closed).
+void LoseTerminal(Console& c) {
+  ReleaseTerminal(c);
+  c.lost = true;
 }
 
 void WriteBacklog(Console& c) {
@@ -243,6 +250,7 @@ void ConsoleStart() {
   }
   c.started = true;
   c.stopped = false;
+  c.lost = false;
   c.decoder = KeyDecoder(TerminalSendsF11ForShiftF1());
   c.painter = TerminalPainter();
   c.backlog.clear();
@@ -261,6 +269,10 @@ void ConsoleStart() {
 
 bool ConsoleDrawn() {
   return C().fd >= 0;
+}
+
+bool ConsoleLost() {
+  return C().lost;
 }
 
 void ConsoleRefresh() {
@@ -420,7 +432,7 @@ void ConsoleStop() {
     }
     if (c.fd >= 0) {
       tcsetattr(c.fd, TCSANOW, &c.saved);
-      LoseTerminal(c);
+      ReleaseTerminal(c);
     }
   }
   WriteHeldNotes();

@@ -18,6 +18,9 @@ namespace orv {
 void ConsoleStart();
 // True when a terminal is drawn.
 bool ConsoleDrawn();
+// True once the drawn terminal went away (hung up, closed, end of file): no
+// sysop is left at the keyboard.
+bool ConsoleLost();
 // Brings the terminal up to date from the model when due (at most every few
 // tens of milliseconds); never waits for the terminal.
 void ConsoleRefresh();

@@ -19,10 +19,10 @@ void InstallHeapOverflowStop();
 // Free memory of the kit's heap in bytes, as the platform can tell it.
 int64_t HeapFreeBytes();
 
-// SIGTERM and SIGINT end the session in order and SIGHUP is noted, never
-// fatal: the handlers only set flags, which the kit reads where it waits or
-// writes. A second SIGTERM or SIGINT while the end is under way ends the
-// process at once (terminal restored).
+// SIGTERM and SIGINT end the session in order and SIGHUP is noted (the kit
+// ends only a session without a caller on it): the handlers only set flags, which the kit reads
+// where it waits or writes. A second SIGTERM or SIGINT while the end is under way ends the process
+// at once (terminal restored).
 void InstallEndSignals();
 // Readable once a signal came since the last DrainSignalWake: waits poll it
 // beside the line and the console, so no signal waits out a long sleep. -1

@@ -10,6 +10,7 @@
 #include "doorkit/files/node_status.h"
 #include "doorkit/supervision/log.h"
 #include "doorkit/supervision/supervision.h"
+#include "platform/console.h"
 #include "util/strings.h"
 #include "util/time_text.h"
 
@@ -43,7 +44,10 @@ void RunChatPasses(const std::function<bool()>& sysop_key,
   bool ending = false;
   while (!ending) {
     bool had_key = false;
-    if (CheckSession()) {
+    const bool local_key = CheckSession();
+    // Nobody is left to press ESC: the chat ends, the session goes on.
+    if (ConsoleLost() && !local_key) break;
+    if (local_key) {
       had_key = true;
       ending = sysop_key();
     }

@@ -23,7 +23,8 @@ bool IsChatCharacter(char c);
 // The caller's key of this pass, when one waits and the session has a
 // caller; false otherwise.
 bool CallerChatKey(char* key);
-// The passes of one chat until `sysop_key` answers true (the chat ends). Each
+// The passes of one chat until `sysop_key` answers true or the sysop's
+// terminal goes away (the chat ends). Each
 // pass hands a waiting local key to `sysop_key`, then a typed character of
 // the caller's to `caller_char`, so neither side's key of a pass is lost,
 // and sleeps as WaitKey does when neither side had one.

@@ -60,6 +60,27 @@ uint8_t ReadScanCode() {
   return ConsoleReadKey();
 }
 
+// The sysop types the name while the caller's carrier and time are watched
+// as in any wait: a caller who hangs up meanwhile ends the session.
+Text ReadLocalFileName() {
+  ConsoleLineEditor editor(kLineMost);
+  for (;;) {
+    CheckTimeLeft();
+    if (CheckSession()) {
+      if (editor.Take(ConsoleReadKey())) break;
+      continue;
+    }
+    // Headless, or the terminal went away: nobody is left to type.
+    if (!ConsoleDrawn()) break;
+    ConsoleFlush();
+    // Only the console wakes this wait: the caller's keys wait for the prompt
+    // after it, and would wake it without end.
+    WaitForInput(-1, ConsolePollFd(), SupervisionWaitMs());
+  }
+  editor.Finish();
+  return editor.Line();
+}
+
 }  // namespace
 
 ArrowFlags& Arrows() {
@@ -125,10 +146,13 @@ char GetKey() {
 
 char GetChatKey() {
   Session().LineCount = 1;
-  // The sysop's key: WaitKey would serve a waiting caller byte first and
-  // leave the sysop's key queued.
+  // The sysop's key first: WaitKey would serve a waiting caller byte first
+  // and leave the sysop's key queued. It goes through the supervision WaitKey
+  // runs on its way to a key, or a chat where only the sysop types would
+  // outlive the caller's time.
   char key = 0;
-  if (ConsoleKeyPressed()) {
+  CheckTimeLeft();
+  if (CheckSession()) {
     key = static_cast<char>(ConsoleReadKey());
     Session().LastKeySource = kFromKeyboard;
   } else {
@@ -213,9 +237,12 @@ void ViewLocalFile() {
   DoorWriteLn(StringBaseEntry(kViewFileEntry));
   SaveScreen();
   LocalWriteCodes("@X07Enter local filename to view:");
-  const Text name = ConsoleReadLine(kLineMost);
+  const bool had_terminal = !ConsoleLost();
+  const Text name = ReadLocalFileName();
   RestoreScreen();
   DoorWriteLn(StringBaseEntry(kViewFileDoneEntry));
+  // A name cut off by the terminal going away was never chosen.
+  if (had_terminal && ConsoleLost()) return;
   Session().PagePause = true;
   DisplayFile(name);
   PressKeyPrompt();

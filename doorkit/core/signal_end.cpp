@@ -1,5 +1,7 @@
 #include "doorkit/core/signal_end.h"
 
+#include <csignal>
+
 #include "doorkit/comm/com.h"
 #include "doorkit/core/capture.h"
 #include "doorkit/core/kit.h"
@@ -9,9 +11,24 @@
 #include "util/numbers.h"
 
 namespace orv {
+namespace {
+
+bool SessionBuilt() {
+  return Kit().Kit != nullptr && Kit().Kit->Session != nullptr;
+}
+
+// Without a caller the sysop is the session: when the sysop's terminal goes
+// away (its SIGHUP, or its end of file) nobody is left to end it. A caller's
+// session goes on headless instead.
+bool SysopGone() {
+  return SessionBuilt() && Drop().LocalSession() && (HangupSignalled() || ConsoleLost());
+}
+
+}  // namespace
 
 void EndSessionOnSignal() {
-  const int sig = PendingEndSignal();
+  int sig = PendingEndSignal();
+  if (sig == 0 && SysopGone()) sig = SIGHUP;
   if (sig == 0) return;
   // The steps below write to the line too; they must not start the end again.
   static bool ending = false;
@@ -20,13 +37,16 @@ void EndSessionOnSignal() {
   const int code = 128 + sig;
   // Before startup has built the session, or after DoorClose gave it back,
   // there is nothing of the session to put in order.
-  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) {
+  if (SessionBuilt()) {
     WriteNodeStatus(0, Text());
     if (Config().BaudRate() != 0 && !Session().NoHangup) ComHangup();
     ComPurgeInput();
     ComClose();
     if (Drop().CaptureOn()) CloseCaptureFile();
-    LocalMessageLine(Text("\xFE Ended by signal ") + IntToText(static_cast<int16_t>(sig), 0) + ".");
+    const Text how = HangupSignalled() || sig != SIGHUP
+                         ? Text("\xFE Ended by signal ") + IntToText(static_cast<int16_t>(sig), 0)
+                         : Text("\xFE Ended: the local console hung up");
+    LocalMessageLine(how + ".");
   }
   Terminate(code);
 }
