@@ -312,6 +312,11 @@ bool ConsoleKeyPressed() {
   return !Queue().empty();
 }
 
+int ConsolePeekKey(size_t index) {
+  ConsolePump();
+  return index < Queue().size() ? Queue()[index] : -1;
+}
+
 uint8_t ConsoleReadKey() {
   Console& c = C();
   while (true) {

@@ -6,6 +6,7 @@
 // device path; unset means "tty" when the process has one. Headless otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,9 @@ void ConsoleRefresh();
 void ConsoleFlush();
 // Key test: true when a local key is waiting; the key is not taken.
 bool ConsoleKeyPressed();
+// The key byte `index` places from the front of what is waiting (after
+// reading the terminal), -1 when fewer are waiting; nothing is taken.
+int ConsolePeekKey(size_t index);
 // Takes the next key byte; waits when none is waiting.
 uint8_t ConsoleReadKey();
 // The descriptor to poll for local keys, -1 when there is none.

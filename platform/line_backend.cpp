@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/output_wait.h"
 #include "platform/process.h"
 #include "util/clock.h"
 
@@ -149,8 +150,9 @@ Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
 
 Line::~Line() {
   {
+    // No hook here: the door that queued this is ending.
     std::lock_guard<std::mutex> lock(out_mu_);
-    FlushLocked();
+    while (!WriteOutLocked()) WaitWritable(kOutputWaitHookMs);
     if (saved_termios_valid_) tcsetattr(in_fd_, TCSANOW, &saved_termios_);
   }
   if (owns_) {
@@ -333,6 +335,8 @@ void Line::Queue(const char* bytes, size_t n) {
     Flush();
     if (lost_.load(std::memory_order_relaxed)) return;
     tail = out_tail_.load(std::memory_order_acquire);
+    // Inside the output-wait hook nothing waits: what finds no room is lost.
+    if (head + n - tail > kRingBytes) return;
   }
   for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
   out_head_.store(head + n, std::memory_order_release);
@@ -340,13 +344,32 @@ void Line::Queue(const char* bytes, size_t n) {
 }
 
 void Line::Flush() {
-  if (!OutputPending()) return;
-  std::lock_guard<std::mutex> lock(out_mu_);
-  FlushLocked();
+  while (OutputPending()) {
+    {
+      std::lock_guard<std::mutex> lock(out_mu_);
+      if (WriteOutLocked()) return;
+    }
+    // The peer takes nothing now. A caller who stopped reading must not hold
+    // an end signal off, and a write inside the hook must not wait again.
+    if (PendingEndSignal() != 0 || InOutputWaitHook()) return;
+    // Waited unlocked, so that the hook may write and hang up.
+    WaitWritable(kOutputWaitHookMs);
+    RunOutputWaitHook();
+  }
 }
 
-void Line::FlushLocked() {
-  int64_t stalled_since = -1;
+void Line::FlushReady() {
+  std::unique_lock<std::mutex> lock(out_mu_, std::try_to_lock);
+  if (lock.owns_lock()) WriteOutLocked();
+}
+
+void Line::WaitWritable(int ms) {
+  if (lost_) return;
+  pollfd p{out_fd_, POLLOUT, 0};
+  poll(&p, 1, ms);
+}
+
+bool Line::WriteOutLocked() {
   for (;;) {
     const uint64_t head = out_head_.load(std::memory_order_acquire);
     const uint64_t tail = out_tail_.load(std::memory_order_relaxed);
@@ -362,7 +385,7 @@ void Line::FlushLocked() {
     } else {
       // Blocking pipes and ttys: write only what poll says has room.
       pollfd p{out_fd_, POLLOUT, 0};
-      int r = poll(&p, 1, 1000);
+      int r = poll(&p, 1, 0);
       if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) {
         LoseLocked();
         break;
@@ -379,28 +402,21 @@ void Line::FlushLocked() {
     }
     if (n > 0) {
       out_tail_.store(tail + static_cast<uint64_t>(n), std::memory_order_release);
-      stalled_since = -1;
+      stalled_since_ms_ = -1;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A caller who stopped reading must not hold an end signal off.
-      if (PendingEndSignal() != 0) break;
       const int64_t now = MonotonicMs();
-      if (stalled_since < 0) stalled_since = now;
-      if (now - stalled_since >= kStallLimitMs) {
-        LoseLocked();
-        break;
-      }
-      if (out_socket_) {
-        pollfd p{out_fd_, POLLOUT, 0};
-        poll(&p, 1, 1000);
-      }
-      continue;
+      if (stalled_since_ms_ < 0) stalled_since_ms_ = now;
+      if (now - stalled_since_ms_ < kStallLimitMs) return false;
     }
-    LoseLocked();  // EPIPE, ECONNRESET, EIO: the caller is gone
+    LoseLocked();  // EPIPE, ECONNRESET, EIO, or a peer that took nothing for too long
+    break;
   }
+  stalled_since_ms_ = -1;
   if (lost_) LoseLocked();
+  return true;
 }
 
 int64_t Line::OutputAgeMs() {
@@ -423,9 +439,10 @@ int Line::ModemBits() {
 }
 
 void Line::SetDtr(bool raise) {
+  // What was sent goes before the line changes (a hang-up's last words).
+  Flush();
   std::lock_guard<std::mutex> lock(mu_);
   std::lock_guard<std::mutex> out_lock(out_mu_);
-  FlushLocked();
   if (modem_lines_) {
     int bit = TIOCM_DTR;
     ioctl(in_fd_, raise ? TIOCMBIS : TIOCMBIC, &bit);

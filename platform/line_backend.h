@@ -65,12 +65,24 @@ class Line {
     }
     SendEncoded(byte);
   }
+  // Writes out what is queued, waiting while the peer takes nothing (the
+  // kit's output-wait hook runs meanwhile); inside the hook it does not wait.
   void Flush();
+  // Writes what the descriptor takes now and returns: for a flow other than
+  // the door's, which must never wait on the caller or run the hook.
+  void FlushReady();
   bool OutputPending() const {
     return out_head_.load(std::memory_order_acquire) != out_tail_.load(std::memory_order_acquire);
   }
   // Real milliseconds the oldest queued byte has waited.
   int64_t OutputAgeMs();
+  // True while fewer than `n` bytes below a block are queued: what a UART's
+  // transmit register shows, so its driver waits before the line would.
+  bool OutputRoom(size_t n) const {
+    return out_head_.load(std::memory_order_relaxed) - out_tail_.load(std::memory_order_acquire) +
+               n <
+           kOutputBlock;
+  }
 
   // Carrier, clear to send and ring at once, as a UART's modem status
   // register shows them, from the line's last look at its modem lines. A
@@ -111,7 +123,11 @@ class Line {
   void PrepareTty();
   void SendEncoded(uint8_t byte);
   void Queue(const char* bytes, size_t n);
-  void FlushLocked();
+  // Under out_mu_: writes what the descriptor takes; true when nothing is left
+  // to wait for (all written, or the line lost).
+  bool WriteOutLocked();
+  // Until the descriptor may take output, `ms` at most (real time).
+  void WaitWritable(int ms);
   void LoseLocked();
   // Under mu_: the decoded input left to read.
   void CountInput() { in_count_.store(in_.size() - in_pos_, std::memory_order_release); }
@@ -145,6 +161,8 @@ class Line {
   std::atomic<uint64_t> out_head_{0};
   std::atomic<uint64_t> out_tail_{0};
   std::atomic<int64_t> out_since_ms_{0};
+  // Since when the peer has taken nothing, -1 while it takes; under out_mu_.
+  int64_t stalled_since_ms_ = -1;
 
   std::atomic<int> modem_bits_{0};
   std::atomic<int64_t> modem_read_ms_{INT64_MIN};

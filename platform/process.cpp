@@ -13,7 +13,9 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/lines.h"
+#include "platform/output_wait.h"
 #include "platform/screen.h"
+#include "util/clock.h"
 #include "util/numbers.h"
 
 namespace orv {
@@ -30,11 +32,18 @@ void SetTerminateThrowsForTests(bool on) {
   if (g_terminate_throws) throw TerminateSignal{code};
   if (!g_terminating) {
     g_terminating = true;
+    // The session is over: nothing may supervise it while the line drains.
+    SetOutputWaitHook(nullptr);
     LinesFlushAll();
     ConsoleStop();
   }
   std::fflush(nullptr);
   std::_Exit(code & 0xFF);
+}
+
+void DelayMs(int ms) {
+  LinesFlushAll();
+  ClockDelay(ms);
 }
 
 [[noreturn]] void RunError(int code, const Text& what) {

@@ -1,5 +1,5 @@
 // The process stand-ins: ending with an exit code, the run-time error stop,
-// and the heap figure.
+// the pause, and the heap figure.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ namespace orv {
 // "Runtime error N" with what failed, on the local screen (and standard error
 // when no console is drawn), then Terminate(N).
 [[noreturn]] void RunError(int code, const Text& what);
+// The kit's pause: `ms` milliseconds of clock time, after every line has sent
+// what it holds, so the caller sees what came before the pause in time.
+void DelayMs(int ms);
 // Installs the heap-overflow stop (run-time error 203) for failed allocations.
 void InstallHeapOverflowStop();
 // Free memory of the kit's heap in bytes, as the platform can tell it.

@@ -131,7 +131,9 @@ void Uart8250::ApplyLineParameters() {
 
 void Uart8250::Run() {
   while (!stop_) {
-    if (line_->OutputAgeMs() >= kFlushAgeMs) line_->Flush();
+    // Never waits on the caller: the door's own writes wait, with the kit's
+    // supervision going, when the block is full.
+    if (line_->OutputAgeMs() >= kFlushAgeMs) line_->FlushReady();
     bool full;
     {
       std::lock_guard<std::mutex> lock(mu_);

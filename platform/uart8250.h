@@ -34,8 +34,15 @@ class Uart8250 {
   // False, having done nothing, for any other access.
   bool ReadFast(int offset, uint8_t* value) {
     if (offset == kLsr) {
+      // The transmit register stays full while the line's block is: the
+      // driver waits there, before it holds the interrupts off to send.
+      bool room = line_ == nullptr || line_->OutputRoom(kMostBytesPerChar);
+      if (!room) {
+        line_->FlushReady();  // the door asks: write now what the peer takes
+        room = line_->OutputRoom(kMostBytesPerChar);
+      }
       *value = static_cast<uint8_t>((rbr_full_.load(std::memory_order_acquire) ? kDataReady : 0) |
-                                    kThrEmpty | kTransmitterEmpty);
+                                    (room ? kThrEmpty | kTransmitterEmpty : 0));
       return true;
     }
     if (offset == kMsr) {
@@ -65,6 +72,9 @@ class Uart8250 {
                        kScr = 7;
   static constexpr uint8_t kDlab = 0x80;
   static constexpr uint8_t kDataReady = 0x01, kThrEmpty = 0x20, kTransmitterEmpty = 0x40;
+  // One character queued may grow to this many bytes (UTF-8, and the home
+  // sequence after a clear screen).
+  static constexpr size_t kMostBytesPerChar = 8;
   static constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
 
   uint8_t ReadLocked(int offset);

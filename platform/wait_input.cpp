@@ -2,11 +2,14 @@
 
 #include <poll.h>
 
+#include "platform/lines.h"
 #include "platform/process.h"
 
 namespace orv {
 
 void WaitForInput(int fd_a, int fd_b, int timeout_ms) {
+  // What was sent goes out before the door sleeps.
+  LinesFlushAll();
   if (timeout_ms < 0) timeout_ms = 0;
   pollfd fds[3];
   nfds_t n = 0;

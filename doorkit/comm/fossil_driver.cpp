@@ -7,7 +7,6 @@
 #include "platform/lines.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "util/clock.h"
 #include "util/strings.h"
 
 namespace orv {
@@ -124,14 +123,14 @@ void FossilSendLine(uint8_t port, const Text& text) {
 bool FossilHangup(uint8_t port) {
   FossilSetDtr(port, false);
   // The pulse is for a modem; a line it already ended needs no waiting.
-  if (!FossilLineDropped(static_cast<uint16_t>(port - 1))) ClockDelay(600);
+  if (!FossilLineDropped(static_cast<uint16_t>(port - 1))) DelayMs(600);
   FossilSetDtr(port, true);
   if (FossilCarrier(port)) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       FossilSendText(port, "+++");
-      ClockDelay(3000);
+      DelayMs(3000);
       FossilSendLine(port, "ATH0");
-      ClockDelay(3000);
+      DelayMs(3000);
       if (!FossilCarrier(port)) break;
     }
   }

@@ -1,5 +1,9 @@
 #include "doorkit/comm/uart_driver.h"
 
+#include <algorithm>
+
+#include "platform/output_wait.h"
+#include "platform/process.h"
 #include "util/clock.h"
 
 namespace orv {
@@ -19,42 +23,80 @@ constexpr uint8_t kXon = 17, kXoff = 19;
 constexpr uint8_t kDlab = 0x80, kOut2 = 0x08;
 constexpr uint8_t kCts = 0x10, kRing = 0x40, kCarrierDetect = 0x80, kThrEmpty = 0x20;
 constexpr int kCarrierReads = 1000;
-// A line that never lets a character through must not hold the door: the
+// A CTS line that never lets a character through must not hold the door: the
 // character is dropped, and while the line stays blocked the next ones do not
 // wait again.
 constexpr int64_t kStatusWaitMs = 3000;
-// A caller's XOFF holds output at most this long.
-constexpr int64_t kXoffWaitMs = 60000;
+// A full transmit register waits as long as the line does: the line itself
+// gives a peer that takes nothing up.
+constexpr int64_t kAsLongAsTheLine = -1;
 
 UartDriverState g_state;
 bool g_cts_gave_up = false;
 bool g_thr_gave_up = false;
+int64_t g_xoff_held_ms = 0;
+
+// Milliseconds of the kit's clock, for holds that follow a sped-up clock.
+int64_t ClockMs() {
+  const ClockTime t = ClockNow();
+  return (MinuteStamp(t) * 60 + t.second) * 1000 + t.millisecond;
+}
 
 uint16_t Reg(uint16_t offset) {
   return static_cast<uint16_t>(g_state.BaseAddress + offset);
 }
 
-bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up);
+bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up, int64_t limit_ms);
 
 // The bit is there at the first look for nearly every character: that look
 // is inline, the waiting out of line.
-inline bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up) {
+inline bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up, int64_t limit_ms) {
   if (PortIn(reg) & bit) {
     if (*gave_up) *gave_up = false;
     return true;
   }
-  return WaitForStatusSlow(reg, bit, gave_up);
+  return WaitForStatusSlow(reg, bit, gave_up, limit_ms);
 }
 
-bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up) {
-  if (*gave_up) return false;
+// While it waits the kit's supervision goes on (console, hot keys, carrier,
+// time); a character the supervision itself sends does not wait, nor one
+// sent while an end signal is pending: it is dropped.
+bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up, int64_t limit_ms) {
+  if (*gave_up || InOutputWaitHook()) return false;
   const int64_t start = MonotonicMs();
-  while (MonotonicMs() - start < kStatusWaitMs) {
+  while (limit_ms < 0 || MonotonicMs() - start < limit_ms) {
+    if (PendingEndSignal() != 0) return false;
     IoWait();
     if (PortIn(reg) & bit) return true;
+    RunOutputWaitHook();
+    if (!g_state.Open) return false;  // the supervision hung up
   }
   *gave_up = true;
   return false;
+}
+
+// Holds the character while the caller's XOFF lasts, within the per-character
+// and the session's bounds; XOFF never holds what the supervision sends.
+void WaitOutXoff() {
+  if (InOutputWaitHook() || g_xoff_held_ms >= kXoffSessionHoldMs) {
+    TransmitPaused = false;
+    return;
+  }
+  const int64_t start = ClockMs();
+  const int64_t start_real = MonotonicMs();
+  int64_t held = 0;
+  while (TransmitPaused && g_state.Open && UartCarrier()) {
+    held = std::max<int64_t>(0, ClockMs() - start);
+    // Real time bounds it too, should the clock stand still or go back.
+    if (held >= kXoffHoldMs || g_xoff_held_ms + held >= kXoffSessionHoldMs ||
+        MonotonicMs() - start_real >= kXoffHoldMs || PendingEndSignal() != 0) {
+      TransmitPaused = false;
+      break;
+    }
+    IoWait();
+    RunOutputWaitHook();
+  }
+  g_xoff_held_ms += held;
 }
 
 uint8_t LineControl(uint8_t data_bits, char parity, uint8_t stop_bits) {
@@ -80,6 +122,11 @@ void UartReset() {
   TransmitPaused = false;
   CtsHandshake = true;
   g_cts_gave_up = g_thr_gave_up = false;
+  g_xoff_held_ms = 0;
+}
+
+int64_t UartXoffHeldMs() {
+  return g_xoff_held_ms;
 }
 
 bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_override,
@@ -198,18 +245,10 @@ bool UartRinging() {
 void UartSendChar(char c) {
   if (!g_state.Open) return;
   PortOut(Reg(kMcr), 0x0B);
-  if (CtsHandshake && !WaitForStatus(Reg(kMsr), kCts, &g_cts_gave_up)) return;
-  if (!WaitForStatus(Reg(kLsr), kThrEmpty, &g_thr_gave_up)) return;
-  if (TransmitPaused) {
-    const int64_t start = MonotonicMs();
-    while (TransmitPaused && UartCarrier()) {
-      if (MonotonicMs() - start >= kXoffWaitMs) {
-        TransmitPaused = false;
-        break;
-      }
-      IoWait();
-    }
-  }
+  if (CtsHandshake && !WaitForStatus(Reg(kMsr), kCts, &g_cts_gave_up, kStatusWaitMs)) return;
+  if (!WaitForStatus(Reg(kLsr), kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
+  if (TransmitPaused) WaitOutXoff();
+  if (!g_state.Open) return;
   DisableInterrupts();
   PortOut(Reg(kThr), static_cast<uint8_t>(c));
   EnableInterrupts();
@@ -218,7 +257,7 @@ void UartSendChar(char c) {
 void UartHangup() {
   if (!g_state.Open) return;
   PortOut(Reg(kMcr), 0x00);
-  ClockDelay(1000);
+  DelayMs(1000);
   PortOut(Reg(kMcr), 0x03);
 }
 

@@ -34,6 +34,13 @@ extern UartReceiveRing ReceiveRing;
 extern std::atomic<bool> TransmitPaused;
 // Every character waits for CTS while this is true (always, in the door).
 extern bool CtsHandshake;
+// A caller's XOFF holds one character at most this long, and all the holds of
+// a session together at most kXoffSessionHoldMs (clock milliseconds); past
+// that the session's XOFFs no longer hold output.
+constexpr int64_t kXoffHoldMs = 60000;
+constexpr int64_t kXoffSessionHoldMs = 300000;
+// Clock milliseconds XOFF has held output since UartReset.
+int64_t UartXoffHeldMs();
 
 struct UartDriverState {
   bool Open = false;

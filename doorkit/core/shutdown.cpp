@@ -8,6 +8,7 @@
 #include "doorkit/files/node_status.h"
 #include "doorkit/supervision/log.h"
 #include "platform/console.h"
+#include "platform/output_wait.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "util/numbers.h"
@@ -55,6 +56,8 @@ Text ShutdownMessage(int code) {
 }
 
 void DoorShutdown(uint8_t exit_code, const Text& reason, bool hangup_command) {
+  // The end is under way: a write that waits must not supervise it again.
+  SetOutputWaitHook(nullptr);
   int c = exit_code == 27 ? 0 : exit_code;
   DoorSession& session = Session();
   const SystemConfigRecord& cfg = Config();

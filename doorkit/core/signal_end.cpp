@@ -7,6 +7,7 @@
 #include "doorkit/core/kit.h"
 #include "doorkit/files/node_status.h"
 #include "platform/console.h"
+#include "platform/output_wait.h"
 #include "platform/process.h"
 #include "util/numbers.h"
 
@@ -34,6 +35,7 @@ void EndSessionOnSignal() {
   static bool ending = false;
   if (ending) return;
   ending = true;
+  SetOutputWaitHook(nullptr);
   const int code = 128 + sig;
   // Before startup has built the session, or after DoorClose gave it back,
   // there is nothing of the session to put in order.

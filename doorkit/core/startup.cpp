@@ -10,6 +10,7 @@
 #include "doorkit/core/kit.h"
 #include "doorkit/core/string_base.h"
 #include "doorkit/output/ansi_emulator.h"
+#include "doorkit/supervision/output_wait.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"
@@ -123,6 +124,7 @@ void DoorStartup() {
   Session().SecondsAllowed = Drop().SecondsLeft();
 
   ComOpen();
+  InstallOutputWaitSupervision();
   if (Drop().CaptureOn()) OpenCaptureFile(kit.NodeNumber, Drop().DropNodeNumber());
 
   TextScreen& screen = Screen();

@@ -11,6 +11,7 @@
 #include "doorkit/core/kit.h"
 #include "doorkit/files/conferences.h"
 #include "doorkit/output/local_codes.h"
+#include "platform/process.h"
 #include "util/clock.h"
 #include "util/numbers.h"
 #include "util/time_text.h"
@@ -73,7 +74,7 @@ void Hangup(CodeContext& c) {
 }
 
 void Delay(CodeContext& c) {
-  if (c.perform_actions) ClockDelay(100);
+  if (c.perform_actions) DelayMs(100);
   SetValueWithLength(c, Text(), 5);
 }
 

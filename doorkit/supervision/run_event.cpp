@@ -7,6 +7,7 @@
 #include "doorkit/supervision/hardware.h"
 #include "doorkit/supervision/supervision.h"
 #include "platform/console.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "util/clock.h"
 #include "util/numbers.h"
@@ -25,10 +26,10 @@ constexpr int kMostBeeps = 60;
 void Beep(int count) {
   if (count > kMostBeeps) count = kMostBeeps;
   for (int i = 1; i <= count; ++i) {
-    ClockDelay(50);
+    DelayMs(50);
     Screen().Sound(1000);
     ConsoleBell();
-    ClockDelay(100);
+    DelayMs(100);
     Screen().Sound(0);
   }
 }
