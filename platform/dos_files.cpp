@@ -322,9 +322,11 @@ int TextFile::WriteWholeLine(std::string_view text) {
   struct stat st {};
   if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   const int err = WriteLine(text);
-  if (err == kDosOk) return kDosOk;
-  // A failed cut leaves nothing more to try; the write's error stands.
-  if (::ftruncate(fd_, st.st_size) != 0) return err;
+  if (err != kDosOk) {
+    // Back to the line's start; when even that fails, the write's error stands.
+    const int cut = ::ftruncate(fd_, st.st_size);
+    (void)cut;
+  }
   return err;
 }
 

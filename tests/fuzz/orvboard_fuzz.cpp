@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
       std::string svg;
       const bool drawn = orv::board::ScreenDumpToSvg(text, &svg, &errors);
-      FUZZ_CHECK(drawn ? svg.rfind("<svg", 0) == 0 || svg.find("<svg") != std::string::npos
-                       : !errors.empty());
+      FUZZ_CHECK(drawn ? svg.find("<svg") != std::string::npos : !errors.empty());
       break;
     }
   }
