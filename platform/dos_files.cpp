@@ -149,6 +149,14 @@ int RecordFile::Create(const Text& name, int record_size) {
   return OpenPath(path_, O_RDWR | O_CREAT | O_TRUNC, &fd_);
 }
 
+int RecordFile::CreateNew(const Text& name, int record_size) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  record_size_ = record_size > 0 ? record_size : 1;
+  position_ = 0;
+  return OpenPath(path_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &fd_);
+}
+
 int32_t RecordFile::Size() const {
   if (fd_ < 0) return 0;
   struct stat st {};
@@ -307,6 +315,19 @@ int TextFile::WriteLine(std::string_view text) {
   std::string line(text);
   line += "\r\n";
   return Write(line);
+}
+
+int TextFile::WriteWholeLine(std::string_view text) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  const int err = WriteLine(text);
+  if (err != kDosOk) {
+    // Back to the line's start; when even that fails, the write's error stands.
+    const int cut = ::ftruncate(fd_, st.st_size);
+    (void)cut;
+  }
+  return err;
 }
 
 int TextFile::Close() {

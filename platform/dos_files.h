@@ -42,6 +42,10 @@ class RecordFile {
   int Open(const Text& name, int record_size, bool writable = false);
   // Creates or truncates the file, opened for writing.
   int Create(const Text& name, int record_size);
+  // Creates a file that is not there yet, opened for writing; any name
+  // already there, a symbolic link above all, is access denied and left as
+  // it is.
+  int CreateNew(const Text& name, int record_size);
   bool IsOpen() const { return fd_ >= 0; }
   // Whole records in the file; a trailing part record does not count.
   int32_t Size() const;
@@ -102,6 +106,9 @@ class TextFile {
   // interleave inside a call.
   int Write(std::string_view text);
   int WriteLine(std::string_view text);  // text + CR LF in one write
+  // As WriteLine, but a write cut short (a full disk) is taken back, so the
+  // file never ends in a part line for the next line to be glued to.
+  int WriteWholeLine(std::string_view text);
   int Close();
   const std::string& Path() const { return path_; }
 

@@ -28,9 +28,13 @@ void WriteNodeStatus(uint8_t status, const Text& activity) {
   // The node file is advisory: a failed write leaves the session running.
   // The record goes into a new file that then replaces the old one, so a
   // full disk leaves the board the old record rather than an empty file.
+  // The new file is made only where nothing stands, so a link put at its
+  // name is removed, never written through; one left by a killed door goes
+  // the same way.
   const Text fresh = name + "$";
+  EraseFile(fresh);
   RecordFile file;
-  if (file.Create(fresh, NodeStatusRecord::kSize) != kDosOk) return;
+  if (file.CreateNew(fresh, NodeStatusRecord::kSize) != kDosOk) return;
   const bool written = file.Write(record.Data()) == kDosOk && file.Close() == kDosOk;
   if (!written || RenameFile(fresh, name) != kDosOk) EraseFile(fresh);
 }

@@ -32,7 +32,7 @@ void WriteLog(const Text& text) {
   // The log is best effort: a line that cannot be written is lost quietly.
   TextFile file;
   if (OpenForAppending(file, name) != kDosOk) return;
-  file.WriteLine(line.View());
+  file.WriteWholeLine(line.View());
   file.Close();
 }
 

@@ -132,6 +132,13 @@ void Replacements(orv::fuzz::Input& in) {
 
 }  // namespace
 
+// The run changes directory: the corpus given on the command line must not
+// depend on where it was started.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  orv::fuzz::AbsoluteCorpusPaths(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool in_board = chdir(orv::fuzz::BoardDir().c_str()) == 0;
   FUZZ_CHECK(in_board);
