@@ -56,8 +56,8 @@ TEST_F(TelnetServiceInstall, EachFileNamesTheInstalledPathsAndNoOthers) {
   for (const Case& c : std::vector<Case>{
            {"lastcall-telnet.sh", {"ORVANE_BIN:=" + Prefix() + "/bin}"}},
            {"inetd.conf",
-            {"ORVANE_BIN=" + Prefix() + "/bin ",
-             "ORVANE_GUEST=" + Shared("guest-door32.sys") + " ", " " + script + "\n"}},
+            {"ORVANE_BIN=" + Prefix() + "/bin ", "ORVANE_GUEST=" + Shared("guest-door32.sys") + " ",
+             " " + script + "\n"}},
            {"orvane-lastcall@.service",
             {"ORVANE_BIN=" + Prefix() + "/bin\n", "ORVANE_GUEST=" + Shared("guest-door32.sys"),
              "ExecStart=" + script + "\n"}},
@@ -71,7 +71,7 @@ TEST_F(TelnetServiceInstall, EachFileNamesTheInstalledPathsAndNoOthers) {
   }
   // The guest is the example's, byte for byte.
   EXPECT_EQ(ReadFile(Shared("guest-door32.sys")), ReadFile(kExamples + "/guest-door32.sys"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(script.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
