@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "doorkit/core/kit.h"
+#include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "util/numbers.h"
@@ -41,8 +42,21 @@ Text LocationPart() {
   return Text(" Location:") + PadCut(Drop().UserLocation(), 30, true);
 }
 
+// ORVANE_STATUS_HEAP, a number of KiB, stands in for the measured figure,
+// which moves from run to run: a picture of the screen comes out the same.
+int64_t HeapKibShown() {
+  const Text fixed = GetEnvironment("ORVANE_STATUS_HEAP");
+  if (fixed.Empty() || fixed.Length() > 9) return HeapFreeBytes() / 1024;
+  int64_t kib = 0;
+  for (char c : fixed.View()) {
+    if (c < '0' || c > '9') return HeapFreeBytes() / 1024;
+    kib = kib * 10 + (c - '0');
+  }
+  return kib;
+}
+
 Text MemoryPart() {
-  const int64_t kib = HeapFreeBytes() / 1024;
+  const int64_t kib = HeapKibShown();
   const int32_t shown = kib > INT32_MAX ? INT32_MAX : static_cast<int32_t>(kib < 0 ? 0 : kib);
   return PadCut(LongToText(shown, 0) + "k", 10, true);
 }
