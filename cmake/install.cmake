@@ -15,10 +15,10 @@ install(FILES ${ORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(TARGETS util platform doorkit EXPORT OrvaneDoorKitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# Headers keep their paths below include/orvane, as the kit's sources include them.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/util ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/doorkit
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane
-        FILES_MATCHING PATTERN "*.h")
+# Headers keep their paths from the root orvane/, as the kit's sources include
+# them; the hooks only the tests use stay out.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h" PATTERN "testing.h" EXCLUDE PATTERN "*_testing.h" EXCLUDE)
 
 install(EXPORT OrvaneDoorKitTargets NAMESPACE OrvaneDoorKit:: DESTINATION ${ORVANE_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/OrvaneDoorKitConfig.cmake.in

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "doorkit/chat/line_chat.h"
+#include "orvane/doorkit/chat/line_chat.h"
 #include "tests/chat/chat_fixture.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv::test {
 namespace {

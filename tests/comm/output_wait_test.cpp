@@ -1,7 +1,7 @@
 // Output that waits: the kit's pause sends what the line holds first, and a
 // write that waits for the caller runs the kit's hook without waiting again
 // inside it; a caller's XOFF holds output within its bounds.
-#include "platform/output_wait.h"
+#include "orvane/platform/line/output_wait.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/comm/fossil_driver.h"
-#include "doorkit/comm/uart_driver.h"
-#include "platform/fossil_service.h"
-#include "platform/lines.h"
-#include "platform/pc_hardware.h"
-#include "platform/process.h"
+#include "orvane/doorkit/comm/fossil_driver.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/platform/pc/fossil_service.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/pc_hardware.h"
+#include "orvane/platform/dos/process.h"
 #include "tests/comm/comm_fixture.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "doorkit/console/status_line.h"
+#include "orvane/doorkit/console/status_line.h"
 #include "tests/console/console_fixture.h"
 
 namespace orv::test {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 #include "tests/e2e_chat/chat_session.h"
 

@@ -6,7 +6,7 @@
 
 #include "lastcall/caller_records.h"
 #include "tests/e2e_chat/chat_session.h"
-#include "util/cp437.h"
+#include "orvane/util/cp437.h"
 
 namespace orv::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 

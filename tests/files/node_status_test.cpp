@@ -1,4 +1,4 @@
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "util/dos_path.h"
+#include "orvane/util/dos_path.h"
 
 namespace {
 

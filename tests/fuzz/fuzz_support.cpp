@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/test_kit.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv::fuzz {
 

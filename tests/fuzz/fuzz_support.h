@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/core/kit.h"
-#include "platform/process.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/dos/process.h"
 
 // A broken property is a finding: abort, so libFuzzer keeps the input. The
 // summary goes where the sanitizers report, which stays open when the runs

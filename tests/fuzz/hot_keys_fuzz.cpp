@@ -6,14 +6,14 @@
 // in our own board directory, removed after each run.
 #include <string>
 
-#include "doorkit/console/hot_keys.h"
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::fuzz::StartKit();

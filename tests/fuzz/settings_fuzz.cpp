@@ -3,9 +3,9 @@
 // line setting taken names what its kind needs.
 #include <string>
 
-#include "platform/line_setting.h"
+#include "orvane/platform/line/line_setting.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::fuzz::Input in(data, size);

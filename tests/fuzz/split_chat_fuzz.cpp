@@ -3,13 +3,13 @@
 // and a half's lines never outgrow a row.
 #include <string>
 
-#include "doorkit/chat/split_chat.h"
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/chat/split_chat.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include <string>
 
-#include "doorkit/chat/chat_pass.h"
-#include "doorkit/chat/line_chat.h"
-#include "doorkit/chat/replacement_table.h"
-#include "doorkit/files/conferences.h"
-#include "doorkit/supervision/clock_texts.h"
-#include "doorkit/supervision/events.h"
+#include "orvane/doorkit/chat/chat_pass.h"
+#include "orvane/doorkit/chat/line_chat.h"
+#include "orvane/doorkit/chat/replacement_table.h"
+#include "orvane/doorkit/files/conferences.h"
+#include "orvane/doorkit/supervision/clock_texts.h"
+#include "orvane/doorkit/supervision/events.h"
 #include "lastcall/list_config.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace {
 

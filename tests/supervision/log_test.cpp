@@ -1,8 +1,8 @@
-#include "doorkit/supervision/log.h"
+#include "orvane/doorkit/supervision/log.h"
 
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/supervision/kit_fixture.h"
 #include "tests/support/file_size_limit.h"
 

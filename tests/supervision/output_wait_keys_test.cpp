@@ -2,7 +2,7 @@
 // need no key wait and write little; the rest wait for the door's next key read.
 #include <gtest/gtest.h>
 
-#include "doorkit/supervision/output_wait.h"
+#include "orvane/doorkit/supervision/output_wait.h"
 
 namespace orv {
 namespace {

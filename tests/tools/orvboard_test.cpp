@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
 #include "lastcall/caller_records.h"
 #include "tests/support/process_runner.h"
 
