@@ -2,16 +2,16 @@
 
 #include <exception>
 
-#include "doorkit/comm/uart_driver.h"
-#include "doorkit/console/input.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/shutdown.h"
-#include "doorkit/core/startup.h"
-#include "doorkit/files/display_file.h"
-#include "doorkit/supervision/supervision.h"
-#include "platform/console.h"
-#include "platform/lines.h"
-#include "platform/process.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/core/startup.h"
+#include "orvane/doorkit/files/display_file.h"
+#include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/dos/process.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/files/display_file.h"
+#include "orvane/doorkit/files/display_file.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/prompt_scope.h"

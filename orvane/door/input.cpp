@@ -1,7 +1,7 @@
 #include "orvane/door/input.h"
 
-#include "doorkit/core/kit.h"
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/prompt_scope.h"
 

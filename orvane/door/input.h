@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "orvane/door/key.h"
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv::api {
 

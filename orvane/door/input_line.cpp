@@ -1,8 +1,8 @@
 #include <string>
 
-#include "doorkit/console/hot_keys.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/prompt_scope.h"

@@ -3,14 +3,14 @@
 #include <chrono>
 #include <string>
 
-#include "doorkit/comm/com.h"
-#include "doorkit/console/hot_keys.h"
-#include "doorkit/console/input.h"
-#include "doorkit/console/status_line.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/supervision/supervision.h"
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/door/key_sequence.h"
-#include "platform/console.h"
+#include "orvane/platform/console/console.h"
 
 namespace orv::api {
 namespace {

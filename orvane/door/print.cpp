@@ -1,7 +1,7 @@
 #include "orvane/door/print.h"
 
-#include "doorkit/output/pipeline.h"
-#include "doorkit/supervision/log.h"
+#include "orvane/doorkit/output/pipeline.h"
+#include "orvane/doorkit/supervision/log.h"
 #include "orvane/door/session_end.h"
 
 namespace orv::print {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 template <>
 struct fmt::formatter<orv::Text> : fmt::formatter<std::string_view> {

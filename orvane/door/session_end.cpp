@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "doorkit/comm/com.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/shutdown.h"
-#include "doorkit/files/node_status.h"
-#include "doorkit/supervision/log.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/files/node_status.h"
+#include "orvane/doorkit/supervision/log.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
 
 namespace orv {
 namespace {

@@ -1,14 +1,14 @@
 #include "orvane/door/session_info.h"
 
-#include "doorkit/console/status_line.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/expand_codes.h"
-#include "doorkit/supervision/log.h"
-#include "doorkit/supervision/supervision.h"
+#include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/doorkit/supervision/log.h"
+#include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/door/session_end.h"
-#include "platform/environment.h"
-#include "platform/line_setting.h"
-#include "platform/lines.h"
+#include "orvane/platform/dos/environment.h"
+#include "orvane/platform/line/line_setting.h"
+#include "orvane/platform/line/lines.h"
 
 namespace orv::session_info {
 namespace {

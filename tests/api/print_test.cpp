@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/output/expand_codes.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/door/session_end.h"
 #include "tests/support/local_screen_fixture.h"
 #include "tests/support/process_runner.h"

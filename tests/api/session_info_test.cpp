@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "orvane/door/session_end.h"
 #include "tests/support/local_screen_fixture.h"
 #include "tests/support/process_runner.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv {
 namespace {

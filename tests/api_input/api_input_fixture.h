@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "doorkit/comm/com.h"
-#include "doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/comm/com_port.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key_reader.h"
-#include "platform/line_backend.h"
-#include "platform/lines.h"
+#include "orvane/platform/line/line_backend.h"
+#include "orvane/platform/line/lines.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"

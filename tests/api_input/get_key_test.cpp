@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/api_input/api_input_fixture.h"
 
 namespace orv::test {

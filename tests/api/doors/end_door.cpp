@@ -15,7 +15,7 @@
 #include <string>
 
 #include "orvane/door.h"
-#include "platform/process.h"
+#include "orvane/platform/dos/process.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include "orvane/util/text.h"
+
+namespace orv {
+
+bool DisplayFile(const Text& name);
+// DisplayFile that asks `stop` after each line whether to end the file there
+// (a hot-key menu the caller cut short).
+bool DisplayFileUntil(const Text& name, const std::function<bool()>& stop);
+bool DisplayFileRaw(const Text& name);
+
+}  // namespace orv
