@@ -86,18 +86,27 @@ TEST_F(SessionInfoTest, MinutesLeftAreCountedAtTheCall) {
   Session().SecondsAllowed = 3600;
   Session().TimeLimitOn = true;
   Session().TimeWarned = true;
+  // The kit counts the time used in whole clock minutes: the seconds into
+  // the current minute are not used yet.
   const struct {
     ClockTime now;
     int minutes;
   } cases[] = {
       {{2026, 12, 22, 12, 0, 0, 0}, 60},
-      {{2026, 12, 22, 12, 10, 30, 0}, 49},
-      {{2026, 12, 22, 12, 59, 1, 0}, 0},
+      {{2026, 12, 22, 12, 10, 30, 0}, 50},
+      {{2026, 12, 22, 12, 10, 59, 0}, 50},
+      {{2026, 12, 22, 12, 11, 0, 0}, 49},
+      {{2026, 12, 22, 12, 59, 59, 0}, 1},
   };
   for (const auto& c : cases) {
     ClockSetManual(c.now);
-    EXPECT_EQ(session_info::MinutesLeftNow(), c.minutes) << c.now.minute;
+    EXPECT_EQ(session_info::MinutesLeftNow(), c.minutes) << c.now.minute << ":" << c.now.second;
   }
+  // Without a time limit the count goes below zero; the minutes do not.
+  Session().TimeLimitOn = false;
+  ClockSetManual({2026, 12, 22, 13, 5, 0, 0});
+  EXPECT_EQ(session_info::MinutesLeftNow(), 0);
+  EXPECT_EQ(Drop().SecondsLeft(), -300);
 }
 
 TEST_F(SessionInfoTest, LogLinesHoldNoLineEndsAndLongTextsGoOnSeveralLines) {
