@@ -1,5 +1,6 @@
-// The one-liners wall and a test door, built against an install of this
-// build as a door author builds them, run with a caller on a socket pair.
+// The example doors (the one-liners wall, the number game) and a test door,
+// built against an install of this build as a door author builds them, run
+// with a caller on a socket pair.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -31,6 +32,7 @@ RunResult Tool(const std::string& program, std::vector<std::string> args,
 struct Built {
   TempDir work;
   std::string oneliners;
+  std::string guess;
   std::string end_door;
   std::string problem;
 };
@@ -40,13 +42,15 @@ Built* MakeBuilt() {
   const std::string prefix = b->work / "prefix";
   RunResult r = Tool(ORV_CMAKE_BIN, {"--install", ORV_BINARY_DIR, "--prefix", prefix});
   if (r.exit_code != 0) return b->problem = "install: " + r.out + r.err, b;
-  const std::string build = b->work / "oneliners";
-  r = Tool(ORV_CMAKE_BIN,
-           {"-S", kSource + "/examples/oneliners", "-B", build, "-DCMAKE_PREFIX_PATH=" + prefix,
-            std::string("-DCMAKE_CXX_COMPILER=") + ORV_CXX_COMPILER});
-  if (r.exit_code == 0) r = Tool(ORV_CMAKE_BIN, {"--build", build});
-  if (r.exit_code != 0) return b->problem = "oneliners: " + r.out + r.err, b;
-  b->oneliners = build + "/oneliners";
+  for (auto [name, program] : {std::pair{"oneliners", &b->oneliners}, {"guess", &b->guess}}) {
+    const std::string build = b->work / name;
+    r = Tool(ORV_CMAKE_BIN, {"-S", kSource + "/examples/" + name, "-B", build,
+                             "-DCMAKE_PREFIX_PATH=" + prefix,
+                             std::string("-DCMAKE_CXX_COMPILER=") + ORV_CXX_COMPILER});
+    if (r.exit_code == 0) r = Tool(ORV_CMAKE_BIN, {"--build", build});
+    if (r.exit_code != 0) return b->problem = std::string(name) + ": " + r.out + r.err, b;
+    *program = build + "/" + name;
+  }
   // The test door through pkg-config, as a door without CMake builds.
   const RunResult flags =
       Tool(ORV_PKG_CONFIG_BIN, {"--cflags", "--libs", "orvane-doorkit"},
@@ -177,6 +181,87 @@ TEST_F(OnelinersInstall, ADoorsDestructorRunsWhenTheLineDropsOrASignalComes) {
     EXPECT_EQ(door.ExitCode(), by_signal ? 143 : 0) << door.Err();
     EXPECT_EQ(ReadFile(board_.Path("DTOR.TXT")), "destructor ran\n");
   }
+}
+
+// The number game, played as a caller plays it: halving the range at each
+// "Higher." or "Lower." finds the number within seven tries.
+class GuessInstall : public OnelinersInstall {
+ protected:
+  void SetUp() override {
+    OnelinersInstall::SetUp();
+    board_.WriteText("GUESS.ORV", ReadFile(kSource + "/examples/guess/GUESS.ORV"));
+  }
+  void StartAtMenu() { StartAtPrompt(Doors().guess, "Your choice:"); }
+  // Waits for `text`; what came before it is dropped.
+  std::string Await(const std::string& text) {
+    std::string got;
+    EXPECT_TRUE(ReadUntil(caller_, text, 10000, &got))
+        << text << " not in: " << testing::PrintToString(got) << " after "
+        << testing::PrintToString(received_) << door_.Err();
+    received_ += got;
+    return got;
+  }
+  // Plays one round from the menu; answers the tries it took, 0 when lost.
+  int PlayRound(const std::string& key) {
+    Type(key);
+    int low = 1, high = 100;
+    for (int tries = 1; tries <= 7; ++tries) {
+      Await("(1-100):");
+      const int guess = (low + high) / 2;
+      // Letters are no digits: the game never sees them.
+      Type("x" + std::to_string(guess) + "\r");
+      std::string got;
+      for (int waits = 0; got.find("Higher.") == std::string::npos &&
+                          got.find("Lower.") == std::string::npos &&
+                          got.find("tries!") == std::string::npos;
+           ++waits) {
+        if (waits == 100) return 0;
+        ReadUntil(caller_, "\x01none", 100, &got);
+      }
+      received_ += got;
+      if (got.find("Right, Ada Byron, in " + std::to_string(tries) + " tries!") !=
+          std::string::npos) {
+        return tries;
+      }
+      if (got.find("Higher.") != std::string::npos) {
+        low = guess + 1;
+      } else {
+        high = guess - 1;
+      }
+    }
+    return 0;
+  }
+  std::string Best() const { return ReadFile(board_.Path("GUESS.TXT")); }
+};
+
+TEST_F(GuessInstall, ARoundFoundByHalvingIsTheBestAndQuitSavesIt) {
+  StartAtMenu();
+  const int tries = PlayRound("p");
+  ASSERT_GE(tries, 1) << received_;
+  Await("Your choice:");
+  Type("B");
+  Await("Best round: " + std::to_string(tries) + " tries");
+  Await("Your choice:");
+  Type("q");
+  EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+  Finish(0);
+  EXPECT_NE(received_.find("Bye, Ada Byron."), std::string::npos) << received_;
+  EXPECT_EQ(Best(), std::to_string(tries) + "\n");
+}
+
+TEST_F(GuessInstall, TheLineDroppedInARoundStillSavesTheBest) {
+  board_.WriteText("GUESS.TXT", "12\n");
+  StartAtMenu();
+  const int tries = PlayRound("P");
+  ASSERT_GE(tries, 1) << received_;
+  Await("Your choice:");
+  Type("p");
+  Await("(1-100):");
+  Type("5");
+  close(caller_);
+  caller_ = -1;
+  Finish(0);
+  EXPECT_EQ(Best(), std::to_string(tries) + "\n");
 }
 
 }  // namespace
