@@ -162,7 +162,8 @@ void Startup() {
   if (ProfileOnce(door)) return;
   auto truth = [&](int) { return SpawnOptions{}; };
   std::vector<double> door_t, true_t;
-  for (int i = 0; i < g_rounds; ++i) {
+  // A few milliseconds a run, easily stretched on a busy machine: more rounds.
+  for (int i = 0; i < g_rounds * 5; ++i) {
     door_t.push_back(RunOnLine(g_door, door).first_byte);
     true_t.push_back(RunOnLine("/bin/true", truth).end.wall);
   }
