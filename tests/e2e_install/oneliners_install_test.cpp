@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -192,56 +194,67 @@ class GuessInstall : public OnelinersInstall {
     board_.WriteText("GUESS.ORV", ReadFile(kSource + "/examples/guess/GUESS.ORV"));
   }
   void StartAtMenu() { StartAtPrompt(Doors().guess, "Your choice:"); }
-  // Waits for `text`; what came before it is dropped.
-  std::string Await(const std::string& text) {
-    std::string got;
-    EXPECT_TRUE(ReadUntil(caller_, text, 10000, &got))
-        << text << " not in: " << testing::PrintToString(got) << " after "
-        << testing::PrintToString(received_) << door_.Err();
-    received_ += got;
-    return got;
+  // Waits for the first of `texts` to come; answers what came up to and
+  // including it, and keeps what followed for the next wait.
+  std::string Await(std::initializer_list<std::string> texts) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      size_t at = std::string::npos, length = 0;
+      for (const std::string& text : texts) {
+        const size_t found = unread_.find(text);
+        if (found < at) at = found, length = text.size();
+      }
+      if (at != std::string::npos) {
+        const std::string got = unread_.substr(0, at + length);
+        unread_.erase(0, at + length);
+        received_ += got;
+        return got;
+      }
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << *texts.begin() << " not in: " << testing::PrintToString(unread_)
+                      << " after " << testing::PrintToString(received_) << door_.Err();
+        return {};
+      }
+      ReadUntil(caller_, "\x01never", 100, &unread_);
+    }
   }
-  // Plays one round from the menu; answers the tries it took, 0 when lost.
+  // Plays one round from the menu, up to the menu shown again; answers the
+  // tries it took, 0 when the game answered something else.
   int PlayRound(const std::string& key) {
     Type(key);
+    Await({"(1-100):"});
     int low = 1, high = 100;
     for (int tries = 1; tries <= 7; ++tries) {
-      Await("(1-100):");
       const int guess = (low + high) / 2;
       // Letters are no digits: the game never sees them.
       Type("x" + std::to_string(guess) + "\r");
-      std::string got;
-      for (int waits = 0; got.find("Higher.") == std::string::npos &&
-                          got.find("Lower.") == std::string::npos &&
-                          got.find("tries!") == std::string::npos;
-           ++waits) {
-        if (waits == 100) return 0;
-        ReadUntil(caller_, "\x01none", 100, &got);
-      }
-      received_ += got;
+      const std::string got = Await({"(1-100):", "Your choice:"});
       if (got.find("Right, Ada Byron, in " + std::to_string(tries) + " tries!") !=
           std::string::npos) {
         return tries;
       }
       if (got.find("Higher.") != std::string::npos) {
         low = guess + 1;
-      } else {
+      } else if (got.find("Lower.") != std::string::npos) {
         high = guess - 1;
+      } else {
+        return 0;
       }
     }
     return 0;
   }
   std::string Best() const { return ReadFile(board_.Path("GUESS.TXT")); }
+
+  std::string unread_;
 };
 
 TEST_F(GuessInstall, ARoundFoundByHalvingIsTheBestAndQuitSavesIt) {
   StartAtMenu();
   const int tries = PlayRound("p");
   ASSERT_GE(tries, 1) << received_;
-  Await("Your choice:");
   Type("B");
-  Await("Best round: " + std::to_string(tries) + " tries");
-  Await("Your choice:");
+  EXPECT_NE(Await({"Your choice:"}).find("Best round: " + std::to_string(tries) + " tries"),
+            std::string::npos);
   Type("q");
   EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
   Finish(0);
@@ -254,9 +267,8 @@ TEST_F(GuessInstall, TheLineDroppedInARoundStillSavesTheBest) {
   StartAtMenu();
   const int tries = PlayRound("P");
   ASSERT_GE(tries, 1) << received_;
-  Await("Your choice:");
   Type("p");
-  Await("(1-100):");
+  Await({"(1-100):"});
   Type("5");
   close(caller_);
   caller_ = -1;
