@@ -8,6 +8,9 @@
 //   catch      catches the end at the input and returns 7
 //   onend-wait the OnEnd handler itself waits for a key (a second end inside it)
 //   return     returns 5
+//   calls      the output, file and key calls one after the other (see the
+//              test that types its keys), then returns 0
+// ORV_TEST_NOLOG set: the door turns the session's log off.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
   const char* env = std::getenv("ORV_TEST_END");
   const std::string mode = env ? env : "wait";
   orv::Door door(argc, argv);
+  if (std::getenv("ORV_TEST_NOLOG") != nullptr) door.LogSession(false);
   door.OnEnd([&] {
     Append("ONEND.TXT", "onend");
     door.Print("Saving.\r\n");
@@ -44,6 +48,24 @@ int main(int argc, char** argv) {
     if (mode == "throw") throw std::runtime_error("the dragon ate the save file");
     if (mode == "runerror") orv::RunError(2, "NOSUCH.DAT");
     if (mode == "return") return 5;
+    if (mode == "calls") {
+      door.Print("ended:{}\r\n", door.Ended().has_value());
+      door.PrintText("@CLS@\x01");
+      door.PrintTextLn("!");
+      door.PrintRaw("@X0E\x1b[0m");
+      door.PrintRawLn("raw");
+      door.PrintLn("@X0E{}@X07", "@X0C");
+      door.PrintLn();
+      door.Print("none:{}\r\n", door.ShowFile("NOSUCH"));
+      door.Print("file:{}\r\n", door.ShowFile("HELLO"));
+      door.Log("door line\x1b");
+      door.Print("key:{}\r\n", door.KeyReady().has_value());
+      door.Print("KEYS\r\n");
+      door.Print("answer:{}\r\n", door.GetAnswer("YN"));
+      door.PressAnyKey();
+      door.Print("minutes:{}\r\n", door.MinutesLeft());
+      return 0;
+    }
     if (mode == "catch") {
       try {
         door.InputLine(20);
