@@ -39,6 +39,12 @@ class DoorEndTest : public SocketNodeTest {
       board_.drop.SetSecondsLeft(std::stoi(env["TIME_LEFT"]));
       env.erase("TIME_LEFT");
     }
+    if (env.count("EVENTS")) {
+      // The session starts at the clock's start; the board's events file.
+      board_.drop.SetTimeLeftBase(Text(env["ORVANE_CLOCK"].substr(11, 8)));
+      board_.WriteText("EVENTS.1", env["EVENTS"]);
+      env.erase("EVENTS");
+    }
     StartOnLine({"1"}, std::move(env));
     ASSERT_TRUE(ReadUntil(caller_, "READY", 10000, &received_)) << received_ << door_.Err();
   }
@@ -118,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"ORVANE_CLOCK", "2026-12-22T12:00:00*600"}, {"TIME_LEFT", "60"}},
                    [](DoorEndTest&) {},
                    0,
-                   "Time up 0 Usertime expired"}),
+                   "Time up 0 Usertime expired"},
+        OutsideEnd{"ForcedLogoff",
+                   {{"ORVANE_CLOCK", "2026-12-22T23:59:30*600"}, {"EVENTS", "00:01 LOGOFF\r\n"}},
+                   [](DoorEndTest&) {},
+                   0,
+                   "Forced logoff 0 Forced logoff"}),
     [](const ::testing::TestParamInfo<OutsideEnd>& info) { return std::string(info.param.name); });
 
 // What the door's own code does inside Run.
@@ -189,6 +200,7 @@ TEST_F(DoorEndTest, SysopKeysUnwindWithTheirCodes) {
   } cases[] = {
       {"\x1bx", 100, "Sysop exit 100 Sysop exit."},
       {"\x1bh", 0, "Sysop hangup 0 Sysop hangup."},
+      {"\x1bl", 0, "Locked out 0 User lockout."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);

@@ -98,9 +98,15 @@ TEST_F(SessionInfoTest, MinutesLeftAreCountedAtTheCall) {
       {{2026, 12, 22, 12, 11, 0, 0}, 49},
       {{2026, 12, 22, 12, 59, 59, 0}, 1},
   };
+  StatusOn();
   for (const auto& c : cases) {
     ClockSetManual(c.now);
     EXPECT_EQ(session_info::MinutesLeftNow(), c.minutes) << c.now.minute << ":" << c.now.second;
+    // The status row shows the same count at once.
+    const std::string row = Cells(1, 1, 80);
+    const size_t at = row.find("Time:");
+    ASSERT_NE(at, std::string::npos) << row;
+    EXPECT_EQ(std::stoi(row.substr(at + 5, 10)), c.minutes) << row;
   }
   // Without a time limit the count goes below zero; the minutes do not.
   Session().TimeLimitOn = false;
