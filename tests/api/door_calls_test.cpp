@@ -43,6 +43,8 @@ TEST_F(DoorCallsTest, EachCallWritesAndReadsAsItSays) {
                         "@X0E\x1b[0mraw\r\n" +
                         // Door text with caller text inside it.
                         kYellow + "@X0C" + kGrey + "\r\n\r\n" +
+                        // A bad format: a text in its place, and the line goes on.
+                        "{bad format}\r\n" +
                         "none:false\r\n" + kYellow + "Hi Ada Byron" + kGrey + "\r\n" +
                         "file:true\r\n"
                         // Nothing typed yet: no key waits.
@@ -66,6 +68,7 @@ TEST_F(DoorCallsTest, EachCallWritesAndReadsAsItSays) {
   EXPECT_EQ(ReadFile(board_.Path("RESULT.TXT")), "returned 0\n");
   const std::string log = ReadFile(board_.Path("LOG1.TXT"));
   EXPECT_NE(log.find("  door line?\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  Print: bad format: "), std::string::npos) << log;
 }
 
 // With the session's log turned off the end is not logged; with it on (the

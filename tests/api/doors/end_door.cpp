@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
       door.PrintRawLn("raw");
       door.PrintLn("@X0E{}@X07", "@X0C");
       door.PrintLn();
+      // A format made at run time that does not fit its argument.
+      door.PrintLn(fmt::runtime("{:d} minutes"), "ten");
       door.Print("none:{}\r\n", door.ShowFile("NOSUCH"));
       door.Print("file:{}\r\n", door.ShowFile("HELLO"));
       door.Log("door line\x1b");
