@@ -12,3 +12,10 @@ endif()
 if(TARGET test_e2e_install)
   target_sources(test_e2e_install PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e_faults/door_process.cpp)
 endif()
+# Print's format checked when a door is compiled.
+if(ORVANE_BUILD_TESTS)
+  add_test(NAME Build.PrintFormatIsCheckedWhenTheDoorIsCompiled
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/build/print_format_check.sh ${CMAKE_CXX_COMPILER}
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Build.PrintFormatIsCheckedWhenTheDoorIsCompiled PROPERTIES TIMEOUT 120)
+endif()
