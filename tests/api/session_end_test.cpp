@@ -176,6 +176,7 @@ TEST_F(DoorEndTest, ADoorThatCatchesTheEndStillEndsWithTheEndsCode) {
   EXPECT_EQ(door_.ExitCode(), 0);
   EXPECT_EQ(Result(), "Lost carrier 0 Lost carrier\n");
   EXPECT_EQ(DestructorRuns(), 1);
+  EXPECT_EQ(ReadFile(board_.Path("AFTER.TXT")), "unwinding: []\nagain: Lost carrier\n");
 }
 
 TEST_F(DoorEndTest, ASecondEndInsideTheEndHandlerRunsItOnceAndEndsOnce) {

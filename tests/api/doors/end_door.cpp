@@ -5,7 +5,7 @@
 //   wait       says "READY", then waits at a line input for the test to end it
 //   throw      throws std::runtime_error
 //   runerror   a run-time error (file not found)
-//   catch      catches the end at the input and returns 7
+//   catch      catches the end at the input, asks for input again, returns 7
 //   onend-wait the OnEnd handler itself waits for a key (a second end inside it)
 //   return     returns 5
 //   calls      the output, file and key calls one after the other (see the
@@ -69,9 +69,22 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (mode == "catch") {
+      // Input after the end: nothing while the end unwinds, the end again
+      // after it (AFTER.TXT says which).
+      struct AsksWhileUnwinding {
+        orv::Door& door;
+        ~AsksWhileUnwinding() { Append("AFTER.TXT", "unwinding: [" + door.InputLine(5) + "]"); }
+      };
       try {
+        AsksWhileUnwinding asks{door};
         door.InputLine(20);
       } catch (const orv::SessionEnded&) {
+        try {
+          door.GetKey();
+          Append("AFTER.TXT", "no end");
+        } catch (const orv::SessionEnded& again) {
+          Append("AFTER.TXT", "again: " + again.text);
+        }
         return 7;
       }
     }
