@@ -102,17 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutsideEnd{"LineDropped",
                    {},
-                   [](DoorEndTest& t) { static_cast<OutsideEndTest&>(t).DropLine(); },
+                   [](DoorEndTest& run) { static_cast<OutsideEndTest&>(run).DropLine(); },
                    0,
                    "Lost carrier 0 Lost carrier"},
         OutsideEnd{"Sigterm",
                    {},
-                   [](DoorEndTest& t) { static_cast<OutsideEndTest&>(t).Signal(SIGTERM); },
+                   [](DoorEndTest& run) { static_cast<OutsideEndTest&>(run).Signal(SIGTERM); },
                    143,
                    "Signal 143 Ended by signal 15"},
         OutsideEnd{"Sigint",
                    {},
-                   [](DoorEndTest& t) { static_cast<OutsideEndTest&>(t).Signal(SIGINT); },
+                   [](DoorEndTest& run) { static_cast<OutsideEndTest&>(run).Signal(SIGINT); },
                    130,
                    "Signal 130 Ended by signal 2"},
         OutsideEnd{"Idle",
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](DoorEndTest&) {},
                    0,
                    "Forced logoff 0 Forced logoff"}),
-    [](const ::testing::TestParamInfo<OutsideEnd>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OutsideEnd>& param) { return std::string(param.param.name); });
 
 // What the door's own code does inside Run.
 TEST_F(DoorEndTest, TheDoorsExceptionEndsInOrderWithCodeOne) {
