@@ -36,13 +36,5 @@ void DrainSignalWake();
 int PendingEndSignal();
 // True once a SIGHUP came (a terminal went away or was hung up).
 bool HangupSignalled();
-// For tests: forget the signals that came.
-void ResetEndSignalsForTests();
-
-// For tests: instead of exiting, Terminate throws TerminateSignal.
-struct TerminateSignal {
-  int code;
-};
-void SetTerminateThrowsForTests(bool on);
 
 }  // namespace orv
