@@ -7,6 +7,7 @@
 
 #include "bench/bench_texts.h"
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/platform/console/screen.h"
 

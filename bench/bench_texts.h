@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "lastcall/caller_records.h"
 #include "orvane/platform/console/screen.h"

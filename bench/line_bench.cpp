@@ -11,7 +11,9 @@
 #include "orvane/doorkit/comm/fossil_driver.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/pc_hardware.h"
+#include "orvane/platform/pc/testing.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "bench/bench_support.h"
 #include "bench/bench_texts.h"
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/platform/console/screen.h"

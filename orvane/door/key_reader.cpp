@@ -11,6 +11,7 @@
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/door/key_sequence.h"
 #include "orvane/platform/console/console.h"
+#include "orvane/door/testing.h"
 
 namespace orv::api {
 namespace {

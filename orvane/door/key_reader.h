@@ -16,7 +16,4 @@ struct KeyEvent {
 // when neither side has a key. Supervision runs as in the kit's GetKey.
 KeyEvent ReadKeyEvent(bool wait);
 
-// For tests: forgets a caller byte held back after a sequence.
-void ResetKeyReaderForTests();
-
 }  // namespace orv::api

@@ -3,6 +3,7 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/door/session_end.h"
+#include "orvane/door/testing.h"
 
 namespace orv::print {
 namespace {

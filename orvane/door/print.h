@@ -56,7 +56,6 @@ void WriteRawText(std::string_view text);
 void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped);
 // The door text written since the last line end, for the low-time warning.
 const std::string& PromptLine();
-void ResetForTests();
 
 template <typename... Args>
 void Print(fmt::string_view format, const Args&... args) {

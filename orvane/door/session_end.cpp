@@ -13,6 +13,7 @@
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/process.h"
+#include "orvane/door/testing.h"
 
 namespace orv {
 namespace {

@@ -50,8 +50,6 @@ const SessionEnded& LastEnd();
 EndReason ReasonFromText(const std::string& text);
 // Throws the last end again, for API calls made after the end.
 [[noreturn]] void ThrowEnded();
-// For tests: forget everything.
-void ResetForTests();
 
 }  // namespace session_end
 }  // namespace orv

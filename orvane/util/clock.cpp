@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "orvane/util/testing.h"
+
 namespace orv {
 namespace {
 

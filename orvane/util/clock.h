@@ -1,7 +1,7 @@
 // The one clock of the kit. By default the real local clock; ORVANE_CLOCK
 // ("YYYY-MM-DDTHH:MM:SS" with an optional "*N") starts it at a fixed moment and
 // lets it run N times faster, delays then N times shorter. Tests may also put it
-// in manual mode, where only delays and ClockAdvance move it.
+// in manual mode, where only delays and their own steps move it.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,5 @@ bool ClockManual();
 
 // Reads a setting in the ORVANE_CLOCK format; false when it does not parse.
 bool ClockConfigure(std::string_view setting);
-// Back to the real clock, or the ORVANE_CLOCK of the environment.
-void ClockReset();
-// Manual mode for tests: time stands still at `start` until advanced.
-void ClockSetManual(const ClockTime& start);
-void ClockAdvance(int64_t ms);
 
 }  // namespace orv

@@ -12,6 +12,7 @@
 #include "orvane/door/session_end.h"
 #include "tests/support/local_screen_fixture.h"
 #include "tests/support/process_runner.h"
+#include "orvane/door/testing.h"
 
 namespace orv {
 namespace {

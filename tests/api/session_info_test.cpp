@@ -12,6 +12,8 @@
 #include "tests/support/local_screen_fixture.h"
 #include "tests/support/process_runner.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
+#include "orvane/door/testing.h"
 
 namespace orv {
 namespace {

@@ -15,6 +15,9 @@
 #include "tests/comm/comm_fixture.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
+#include "orvane/doorkit/comm/testing.h"
+#include "orvane/platform/line/testing.h"
+#include "orvane/door/testing.h"
 
 namespace orv::test {
 

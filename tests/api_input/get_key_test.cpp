@@ -8,6 +8,8 @@
 
 #include "orvane/doorkit/core/kit.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 
 namespace orv::test {
 namespace {

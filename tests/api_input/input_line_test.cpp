@@ -8,6 +8,7 @@
 
 #include "orvane/doorkit/core/kit.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "orvane/platform/console/testing.h"
 
 namespace orv::test {
 namespace {

@@ -7,8 +7,11 @@
 #include "orvane/doorkit/chat/line_chat.h"
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/testing.h"
 #include "orvane/doorkit/console/input.h"
+#include "orvane/platform/console/testing.h"
 #include "orvane/platform/pc/fossil_service.h"
+#include "orvane/platform/pc/testing.h"
 #include "tests/chat/chat_fixture.h"
 
 namespace orv::test {

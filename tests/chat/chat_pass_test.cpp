@@ -1,4 +1,5 @@
 #include "orvane/doorkit/chat/chat_pass.h"
+#include "orvane/util/testing.h"
 
 #include <gtest/gtest.h>
 

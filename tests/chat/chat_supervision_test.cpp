@@ -7,7 +7,10 @@
 
 #include "orvane/doorkit/chat/line_chat.h"
 #include "tests/chat/chat_fixture.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv::test {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "orvane/doorkit/files/node_status.h"
 #include "tests/chat/chat_fixture.h"
+#include "orvane/platform/console/testing.h"
 #include "orvane/util/strings.h"
 
 namespace orv::test {

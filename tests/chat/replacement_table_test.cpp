@@ -9,6 +9,7 @@
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/chat/chat_fixture.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/strings.h"
 
 namespace orv::test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/platform/console/testing.h"
 #include "tests/chat/chat_fixture.h"
 
 namespace orv::test {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/testing.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/fossil_service.h"
 #include "orvane/platform/line/lines.h"
 #include "orvane/platform/pc/pc_hardware.h"
+#include "orvane/platform/pc/testing.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace orv {

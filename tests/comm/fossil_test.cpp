@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "orvane/doorkit/comm/fossil_driver.h"
+#include "orvane/platform/dos/testing.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/fossil_service.h"
 #include "orvane/platform/line/lines.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/comm/comm_fixture.h"
+#include "orvane/platform/pc/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv {
 namespace {

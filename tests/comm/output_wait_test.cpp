@@ -11,12 +11,15 @@
 
 #include "orvane/doorkit/comm/fossil_driver.h"
 #include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/fossil_service.h"
 #include "orvane/platform/line/lines.h"
 #include "orvane/platform/pc/pc_hardware.h"
 #include "orvane/platform/dos/process.h"
 #include "tests/comm/comm_fixture.h"
+#include "orvane/platform/pc/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv {
 namespace {

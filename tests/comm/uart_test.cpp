@@ -4,9 +4,12 @@
 
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/pc_hardware.h"
 #include "tests/comm/comm_fixture.h"
+#include "orvane/platform/pc/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv {
 namespace {

@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 #include "tests/support/test_kit.h"
 
 namespace orv::test {

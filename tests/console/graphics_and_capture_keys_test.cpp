@@ -9,6 +9,8 @@
 
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/output/pipeline.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
 

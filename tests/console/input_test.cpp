@@ -8,6 +8,8 @@
 #include "orvane/doorkit/console/hot_keys.h"
 #include "orvane/doorkit/console/status_line.h"
 #include "orvane/doorkit/output/pipeline.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
 

@@ -8,6 +8,7 @@
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/string_base.h"
 #include "orvane/doorkit/output/pipeline.h"
+#include "orvane/platform/console/testing.h"
 #include "tests/console/console_fixture.h"
 
 namespace orv::test {

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

@@ -6,6 +6,7 @@
 
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/platform/dos/process.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/core/core_fixture.h"
 
 namespace orv::test {

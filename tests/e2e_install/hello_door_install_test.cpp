@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +143,63 @@ TEST_F(HelloDoorInstall, PutsTheProgramsManPagesHeadersAndPackagesUnderThePrefix
   const RunResult version = Tool(Prefix() + "/bin/lastcall", {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_NE(version.out.find("1.0Beta"), std::string::npos) << version.out;
+}
+
+// The headers of orvane/ under `root`, as paths from the folder above it.
+std::set<std::string> HeadersUnder(const std::filesystem::path& root) {
+  std::set<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "orvane")) {
+    if (entry.is_regular_file() && entry.path().extension() == ".h") {
+      found.insert(entry.path().lexically_relative(root).string());
+    }
+  }
+  return found;
+}
+
+bool TestOnlyHeader(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const auto ends_with = [&](const std::string& tail) {
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return name == "testing.h" || ends_with("_testing.h") || ends_with("_internal.h");
+}
+
+// Every header a door may include is installed, and none of the hooks the
+// tests alone use: neither their headers nor a declaration of one in another.
+TEST_F(HelloDoorInstall, InstallsTheKitsHeadersWithoutTheTestHooks) {
+  const std::set<std::string> source = HeadersUnder(ORV_SOURCE_DIR);
+  const std::set<std::string> installed = HeadersUnder(Prefix() + "/include");
+  ASSERT_TRUE(source.count("orvane/util/testing.h")) << "the tree lost its test hooks' header";
+  for (const std::string& path : source) {
+    EXPECT_EQ(installed.count(path) == 1, !TestOnlyHeader(path))
+        << path << (TestOnlyHeader(path) ? " is installed" : " is missing from the install");
+  }
+  for (const std::string& path : installed) {
+    EXPECT_TRUE(source.count(path)) << path << " is installed but not in the tree";
+  }
+
+  const std::regex hook(
+      R"(\b(\w+ForTests|ResetKit|ConsoleInjectKeys|ClockSetManual|ClockReset|ClockAdvance|)"
+      R"(HardwareLogStart|HardwareLogTake|TerminateSignal)\b)");
+  for (const std::string& path : installed) {
+    std::ifstream in(Prefix() + "/include/" + path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      std::smatch m;
+      EXPECT_FALSE(std::regex_search(line, m, hook))
+          << path << ":" << number << " names the test hook " << m.str(1);
+    }
+  }
+
+  // The installed headers stand on their own: all of them in one unit, found
+  // only under the prefix.
+  std::string unit;
+  for (const std::string& path : installed) unit += "#include <" + path + ">\n";
+  WriteFile(work_ / "all_headers.cpp", unit);
+  const RunResult compiled =
+      Tool(ORV_CXX_COMPILER, {"-std=c++20", "-fsyntax-only", "-I" + Prefix() + "/include",
+                              work_ / "all_headers.cpp"});
+  EXPECT_EQ(compiled.exit_code, 0) << compiled.err;
 }
 
 TEST_F(HelloDoorInstall, CMakePackageBuildsTheExampleThatGreetsACallerOnASocket) {

@@ -1,3 +1,4 @@
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/files/conferences.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/platform/dos/process.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

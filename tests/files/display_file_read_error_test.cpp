@@ -6,9 +6,11 @@
 #include <string>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/files/display_file.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

@@ -9,8 +9,10 @@
 
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/platform/console/console.h"
+#include "orvane/platform/console/testing.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

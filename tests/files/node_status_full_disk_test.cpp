@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/files/node_status.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"

@@ -1,3 +1,4 @@
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/files/node_status.h"
 
 #include <gtest/gtest.h>

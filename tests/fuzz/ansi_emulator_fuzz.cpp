@@ -2,6 +2,7 @@
 // the window, a held sequence never grows past its bound, and a space ends
 // whatever sequence is open.
 #include "orvane/doorkit/console/screen_modes.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"

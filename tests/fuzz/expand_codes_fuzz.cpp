@@ -5,12 +5,16 @@
 #include <string>
 
 #include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace {
 

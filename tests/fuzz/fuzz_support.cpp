@@ -7,10 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/support/test_kit.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv::fuzz {
 

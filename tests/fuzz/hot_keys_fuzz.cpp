@@ -13,6 +13,8 @@
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

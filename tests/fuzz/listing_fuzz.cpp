@@ -18,19 +18,26 @@
 #include <vector>
 
 #include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/testing.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/screen_modes.h"
 #include "orvane/doorkit/core/drop_file.h"
 #include "orvane/doorkit/core/startup.h"
 #include "orvane/doorkit/core/system_config.h"
 #include "lastcall/run_last_callers.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/platform/console/console.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/platform/line/line_backend.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/pc_hardware.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "orvane/platform/pc/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace {
 

@@ -15,10 +15,13 @@
 #include "lastcall/listing_rows.h"
 #include "lastcall/totals.h"
 #include "orvane/platform/console/console.h"
+#include "orvane/platform/console/testing.h"
 #include "orvane/platform/dos/dos_files.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace {
 

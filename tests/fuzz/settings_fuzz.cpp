@@ -6,6 +6,7 @@
 #include "orvane/platform/line/line_setting.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::fuzz::Input in(data, size);

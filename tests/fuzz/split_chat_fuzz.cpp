@@ -9,7 +9,9 @@
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace {
 

@@ -16,7 +16,10 @@
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace {
 

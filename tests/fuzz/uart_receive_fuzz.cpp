@@ -10,7 +10,9 @@
 
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/pc_hardware.h"
+#include "orvane/platform/pc/testing.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

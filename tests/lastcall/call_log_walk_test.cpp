@@ -8,6 +8,7 @@
 
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {

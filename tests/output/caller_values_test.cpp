@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/support/test_kit.h"

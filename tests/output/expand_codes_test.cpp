@@ -1,3 +1,4 @@
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/expand_codes.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "orvane/doorkit/core/kit.h"
 #include "tests/support/test_kit.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv {
 namespace {

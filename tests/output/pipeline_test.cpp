@@ -1,3 +1,5 @@
+#include "orvane/doorkit/comm/testing.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/pipeline.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,16 @@
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/platform/console/console.h"
+#include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/platform/pc/fossil_service.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
+#include "orvane/platform/pc/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/console/testing.h"
 
 namespace orv {
 namespace {

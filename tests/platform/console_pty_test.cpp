@@ -13,6 +13,7 @@
 
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/console/testing.h"
 #include "tests/platform/vterm_view.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/screen_dump.h"

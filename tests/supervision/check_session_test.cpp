@@ -3,6 +3,7 @@
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/doorkit/supervision/supervision_steps.h"
 #include "tests/supervision/kit_fixture.h"
+#include "orvane/platform/console/testing.h"
 #include "orvane/util/clock.h"
 
 namespace orv::test {

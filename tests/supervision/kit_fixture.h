@@ -13,7 +13,9 @@
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 #include "tests/support/test_kit.h"
 
 namespace orv::test {

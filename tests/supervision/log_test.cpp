@@ -3,6 +3,7 @@
 #include <string>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/supervision/kit_fixture.h"
 #include "tests/support/file_size_limit.h"
 

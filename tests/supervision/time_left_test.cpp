@@ -2,6 +2,7 @@
 #include "orvane/doorkit/supervision/supervision.h"
 #include "tests/supervision/kit_fixture.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv::test {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "orvane/doorkit/console/screen_modes.h"
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/platform/console/screen.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/testing.h"
 
 namespace orv::test {
 

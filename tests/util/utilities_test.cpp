@@ -9,6 +9,7 @@
 #include "orvane/util/file_exists.h"
 #include "orvane/util/numbers.h"
 #include "orvane/util/strings.h"
+#include "orvane/util/testing.h"
 #include "orvane/util/time_text.h"
 
 namespace orv {

@@ -1,6 +1,7 @@
 #include "orvane/doorkit/comm/com.h"
 
 #include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/testing.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/signal_end.h"
 

@@ -28,7 +28,5 @@ ComPort& UartComPort();
 // The port of the node's settings: nullptr with a rate of 0 or an unknown
 // driver type.
 ComPort* ChooseComPort();
-// For tests: forgets the port chosen at open.
-void ComResetForTests();
 
 }  // namespace orv

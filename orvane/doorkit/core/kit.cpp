@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "orvane/doorkit/core/testing.h"
+
 namespace orv {
 namespace {
 std::vector<std::string>& Args() {

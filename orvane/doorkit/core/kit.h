@@ -70,8 +70,6 @@ inline DropFileRecord& Drop() {
 // The running session; a static blank session stands in before startup and
 // after the kit is released, so late readers never follow a null pointer.
 DoorSession& Session();
-// Back to the state before startup, for tests.
-void ResetKit();
 
 // The command line as the board passed it (argument 0 is the program).
 void SetCommandLine(int argc, char** argv);

@@ -56,8 +56,6 @@ void SysopNote(std::string_view line);
 void ConsoleDieOfSignal(int sig);
 // Rings the terminal bell (the local tone).
 void ConsoleBell();
-// For tests: keys as the keyboard gives them, queued after the waiting ones.
-void ConsoleInjectKeys(std::string_view pc_keys);
 // Writes the screen dump file of the model now.
 void WriteScreenDump(const char* path);
 

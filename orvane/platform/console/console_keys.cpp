@@ -8,6 +8,7 @@
 
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/console_internal.h"
+#include "orvane/platform/console/testing.h"
 #include "orvane/util/clock.h"
 
 namespace orv {

@@ -12,6 +12,7 @@
 
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/dos/testing.h"
 #include "orvane/platform/line/lines.h"
 #include "orvane/platform/line/output_wait.h"
 #include "orvane/platform/console/screen.h"

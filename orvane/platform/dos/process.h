@@ -36,9 +36,6 @@ void DrainSignalWake();
 int PendingEndSignal();
 // True once a SIGHUP came (a terminal went away or was hung up).
 bool HangupSignalled();
-// For tests: forget the signals that came.
-void ResetEndSignalsForTests();
-
 // For the door API: `begin` runs as a session's end starts, before the line
 // is hung up; `unwind` takes the place of the exit once Terminate has done its
 // end work, and leaves by an exception. Terminate drops both before calling
@@ -50,11 +47,5 @@ struct SessionEndHooks {
 void SetSessionEndHooks(const SessionEndHooks& hooks);
 // Where the kit's ends start: runs the `begin` hook, if any.
 void SessionEndBegins(const Text& reason);
-
-// For tests: instead of exiting, Terminate throws TerminateSignal.
-struct TerminateSignal {
-  int code;
-};
-void SetTerminateThrowsForTests(bool on);
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "orvane/platform/console/console.h"
+#include "orvane/platform/line/testing.h"
 #include "orvane/util/cp437.h"
 
 namespace orv {

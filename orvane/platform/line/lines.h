@@ -36,9 +36,4 @@ void LinesFlushAll();
 // sysop's console already draws on that terminal.
 void StandardOutputLine(const Text& line);
 
-// For tests: puts `line` behind `port` (nullptr: no line), or forgets all
-// lines so the environment is read again.
-void LinesSetForTests(int port, std::unique_ptr<Line> line);
-void LinesResetForTests();
-
 }  // namespace orv

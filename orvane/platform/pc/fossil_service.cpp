@@ -1,5 +1,7 @@
 #include "orvane/platform/pc/fossil_service.h"
 
+#include "orvane/platform/pc/testing.h"
+
 namespace orv {
 namespace {
 

@@ -62,8 +62,5 @@ int FossilPollFd(uint16_t port);
 // its carrier is gone. False for a stand-in driver, whose timing is its own.
 bool FossilLineDropped(uint16_t port);
 
-// For tests: a stand-in driver that takes every request instead (nullptr: the
-// service again).
-void SetFossilHandlerForTests(FossilHandler handler);
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/testing.h"
 #include "orvane/platform/pc/uart8250.h"
 
 namespace orv {

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "orvane/platform/pc/uart8250.h"
 
@@ -91,20 +90,5 @@ void IoWait();
 // each call clears what was signalled before.
 int InterruptWakeFd();
 void SignalInterruptWake();
-
-// For tests: every register access, interrupt-flag change and vector change,
-// in order, while the log is on.
-struct HardwareAccess {
-  enum Kind { kIn, kOut, kDisable, kEnable, kSetVector };
-  Kind kind;
-  uint16_t port;  // the vector number for kSetVector
-  uint8_t value;
-  friend bool operator==(const HardwareAccess&, const HardwareAccess&) = default;
-};
-void HardwareLogStart();
-std::vector<HardwareAccess> HardwareLogTake();
-// Back to power-on: no handlers, the 8259 mask at B8h, UARTs made afresh from
-// the lines at the next access.
-void PcHardwareResetForTests();
 
 }  // namespace orv

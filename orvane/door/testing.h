@@ -1,0 +1,17 @@
+// Hooks for the tests of the door API. Not installed.
+#pragma once
+
+namespace orv::api {
+// Forgets a caller byte held back after a sequence.
+void ResetKeyReaderForTests();
+}  // namespace orv::api
+
+namespace orv::print {
+// Forgets the prompt line.
+void ResetForTests();
+}  // namespace orv::print
+
+namespace orv::session_end {
+// Forgets the hooks and the last end.
+void ResetForTests();
+}  // namespace orv::session_end
