@@ -35,9 +35,12 @@ void Receive(Line* line, FossilRequest& r) {
   }
 }
 
-// Transmit (01h) never comes here: FossilInterrupt serves it inline.
 void ServeLine(Line* line, FossilRequest& r) {
   switch (r.AH()) {
+    case 0x01:
+      (void)line->Send(r.AL());
+      r.AX = Status(line);
+      return;
     case 0x00: {
       const uint8_t p = r.AL();
       static constexpr char kParity[4] = {'N', 'O', 'N', 'E'};
