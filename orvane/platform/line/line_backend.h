@@ -108,6 +108,9 @@ class Line {
   void SetParams(int rate, int data_bits, char parity, int stop_bits);
   // The descriptor to wait on for input, -1 once the line is lost.
   int PollFd() const;
+  // A socket's peer hanging up makes its descriptor readable: a wait on it
+  // needs no look at the line between.
+  bool HangupWakesPoll() const { return in_socket_ && !lost_.load(std::memory_order_relaxed); }
   bool IsTty() const { return is_tty_; }
 
  private:

@@ -121,6 +121,12 @@ int FossilPollFd(uint16_t port) {
   return line->PollFd();
 }
 
+bool FossilHangupWakesPoll(uint16_t port) {
+  if (g_handler != nullptr) return false;
+  Line* line = LineForPort(port + 1);
+  return line != nullptr && line->HangupWakesPoll();
+}
+
 bool FossilLineDropped(uint16_t port) {
   if (g_handler != nullptr) return false;
   Line* line = LineForPort(port + 1);

@@ -70,6 +70,9 @@ class FossilTransmit {
 // The descriptor the line of driver port `port` (COM1 is 0) waits on, -1 when
 // there is none. Queued output is written first: the door is about to wait.
 int FossilPollFd(uint16_t port);
+// True when a wait on that descriptor ends by itself should the caller hang
+// up (a socket).
+bool FossilHangupWakesPoll(uint16_t port);
 
 // True when the line of driver port `port` has nothing left that a DTR pulse
 // could hang up: it has no modem lines (lowering DTR ended the connection) or
