@@ -16,9 +16,10 @@ install(FILES ${ORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(TARGETS util platform doorkit EXPORT OrvaneDoorKitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # Headers keep their paths from the root orvane/, as the kit's sources include
-# them; the hooks only the tests use stay out.
+# them; the hooks only the tests use and the kit's inside headers stay out.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        FILES_MATCHING PATTERN "*.h" PATTERN "testing.h" EXCLUDE PATTERN "*_testing.h" EXCLUDE)
+        FILES_MATCHING PATTERN "*.h" PATTERN "testing.h" EXCLUDE PATTERN "*_testing.h" EXCLUDE
+        PATTERN "*_internal.h" EXCLUDE)
 
 install(EXPORT OrvaneDoorKitTargets NAMESPACE OrvaneDoorKit:: DESTINATION ${ORVANE_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/OrvaneDoorKitConfig.cmake.in
