@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +242,19 @@ TEST_F(FossilServiceTest, HangupOfASocketLineHasNoPulseToWaitOut) {
   const ClockTime now = ClockNow();
   EXPECT_EQ(now.second * 1000 + now.millisecond, 0);
   ClockReset();
+}
+
+TEST_F(FossilServiceTest, OnlyALiveSocketLineWakesAWaitAtAHangup) {
+  EXPECT_TRUE(FossilHangupWakesPoll(0));
+  EXPECT_FALSE(FossilHangupWakesPoll(1));  // no line behind COM2
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  LinesSetForTests(2, Line::FromFd(fds[0], false, false, true));
+  EXPECT_FALSE(FossilHangupWakesPoll(1));  // not a socket: the wait still looks at the line
+  close(fds[1]);
+  pair_.CloseCaller();
+  ASSERT_TRUE(test::Eventually([&] { return (Call(0x03, 0).AL() & 0x80) == 0; }));
+  EXPECT_FALSE(FossilHangupWakesPoll(0));  // lost: nothing left to wait on
 }
 
 TEST_F(FossilServiceTest, LargeOutputArrivesWholeAndInOrder) {

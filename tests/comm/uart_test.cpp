@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "orvane/doorkit/comm/uart_driver.h"
@@ -301,6 +303,45 @@ TEST_F(UartTest, MaskedLineDefersTheInterrupt) {
   EnableInterrupts();
   ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
   EXPECT_EQ(UartReadChar(), 'q');
+}
+
+std::atomic<bool> g_door_inside{false};
+std::atomic<bool> g_overlapped{false};
+std::atomic<int> g_handled{0};
+
+void WatchingHandler() {
+  if (g_door_inside.load()) g_overlapped = true;
+  (void)PortIn(0x3F8);
+  g_handled.fetch_add(1);
+  PortOut(0x20, 0x20);
+}
+
+TEST_F(UartTest, HandlerNeverRunsWhileTheDoorHoldsTheInterruptsOff) {
+  Fresh(true);
+  OpenCom1();
+  SetInterruptVector(12, WatchingHandler);
+  g_overlapped = false;
+  g_handled = 0;
+  constexpr int kBytes = 3000;
+  std::thread caller([&] {
+    for (int i = 0; i < kBytes / 100; ++i) {
+      pair_->Send(std::string(100, 'k'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  // Bounded so that a lost interrupt fails the test instead of hanging it.
+  const int64_t start = MonotonicMs();
+  while (g_handled.load() < kBytes && MonotonicMs() - start < 20000) {
+    DisableInterrupts();
+    g_door_inside = true;
+    for (volatile int spin = 0; spin < 2000; spin = spin + 1) {
+    }
+    g_door_inside = false;
+    EnableInterrupts();
+  }
+  caller.join();
+  EXPECT_EQ(g_handled.load(), kBytes);  // every byte raised its interrupt
+  EXPECT_FALSE(g_overlapped.load());
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ TEST_F(HelloDoorInstall, PutsTheProgramsManPagesHeadersAndPackagesUnderThePrefix
            kLibDir + "/cmake/OrvaneDoorKit/OrvaneDoorKitConfig.cmake"}) {
     EXPECT_TRUE(PathExists(Prefix() + "/" + path)) << path;
   }
+  // The kit's inside headers are for its own sources only.
+  for (const char* path : {"include/orvane/platform/pc/pc_hardware_internal.h",
+                           "include/orvane/platform/line/tcp_connect_internal.h"}) {
+    EXPECT_FALSE(PathExists(Prefix() + "/" + path)) << path;
+  }
   // The installed programs are whole ones, not links into the build.
   const RunResult version = Tool(Prefix() + "/bin/lastcall", {"--version"});
   EXPECT_EQ(version.exit_code, 0);

@@ -182,6 +182,26 @@ TEST_F(ConsolePtyTest, KeysArriveAsThePcGivesThem) {
   EXPECT_EQ(ConsoleReadKey(), 'b');
 }
 
+TEST_F(ConsolePtyTest, SaysHowLongAWaitMaySleepBeforeItHasWorkOfItsOwn) {
+  ConsoleStart();
+  ConsoleFlush();
+  Drain();
+  EXPECT_EQ(ConsoleWaitMs(), -1);  // nothing held: only a new byte gives work
+  Type("\x1b");
+  pollfd p{ConsolePollFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  ConsolePump();
+  // A lone ESC settles into the key without another byte: wake for it.
+  const int esc = ConsoleWaitMs();
+  EXPECT_GE(esc, 0);
+  EXPECT_LE(esc, 40);
+  EXPECT_EQ(ConsoleReadKey(), 27);
+  ConsoleInjectKeys("k");
+  EXPECT_EQ(ConsoleWaitMs(), 0);  // a queued key needs no wait at all
+  EXPECT_EQ(ConsoleReadKey(), 'k');
+  EXPECT_EQ(ConsoleWaitMs(), -1);
+}
+
 TEST_F(ConsolePtyTest, KeyTestDoesNotTakeTheKey) {
   ConsoleStart();
   Type("q");

@@ -108,21 +108,27 @@ TEST_F(TimeLeftTest, WithinOneMinuteEveryChangeIsStillSeen) {
   EXPECT_SESSION_ENDS(CheckTimeLeft(), "Usertime expired");
 }
 
-TEST(SupervisionWaitMs, SleepsToTheNextMinuteOfTheClockAtMostASecond) {
+TEST(SupervisionWaitMs, SleepsToTheNextMinuteOfTheClockAtMostASecondUnlessAHangupWakesIt) {
   struct Case {
     const char* clock;
+    bool hangup_wakes;
     int least, most;  // real milliseconds
   } cases[] = {
-      {"2026-12-22T12:00:00", 900, 1000},    // a minute away: the 1 s cap
-      {"2026-12-22T12:00:59", 1, 1001},      // within the last second
-      {"2026-12-22T12:00:00*600", 90, 101},  // 100 ms per minute
-      {"2026-12-22T12:00:30*6000", 1, 6},    // 5 ms to the turn
+      {"2026-12-22T12:00:00", false, 900, 1000},    // a minute away: the 1 s cap
+      {"2026-12-22T12:00:59", false, 1, 1001},      // within the last second
+      {"2026-12-22T12:00:00*600", false, 90, 101},  // 100 ms per minute
+      {"2026-12-22T12:00:30*6000", false, 1, 6},    // 5 ms to the turn
+      {"2026-12-22T12:00:00", true, 59000, 60001},  // a socket: to the turn itself
+      {"2026-12-22T12:00:45", true, 14000, 15001},
+      {"2026-12-22T12:00:59", true, 1, 1001},
+      {"2026-12-22T12:00:30*6000", true, 1, 6},
+      {"2026-12-22T12:00:00*0.0001", true, 3600000, 3600000},  // a crawling clock: an hour at most
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(ClockConfigure(c.clock)) << c.clock;
-    const int ms = SupervisionWaitMs();
-    EXPECT_GE(ms, c.least) << c.clock;
-    EXPECT_LE(ms, c.most) << c.clock;
+    const int ms = SupervisionWaitMs(c.hangup_wakes);
+    EXPECT_GE(ms, c.least) << c.clock << ' ' << c.hangup_wakes;
+    EXPECT_LE(ms, c.most) << c.clock << ' ' << c.hangup_wakes;
   }
   ClockSetManual(ClockTime{2026, 12, 22, 12, 0, 59, 990});
   EXPECT_EQ(SupervisionWaitMs(), 50);  // a clock only a test moves: look again soon

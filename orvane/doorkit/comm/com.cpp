@@ -92,4 +92,9 @@ int ComPollFd() {
   return p ? p->PollFd() : -1;
 }
 
+bool ComHangupWakesPoll() {
+  ComPort* p = Active();
+  return p && p->HangupWakesPoll();
+}
+
 }  // namespace orv

@@ -19,5 +19,7 @@ void ComHangup();
 // The descriptor that becomes readable when the caller sends, -1 when none;
 // lets the key wait sleep in poll instead of spinning.
 int ComPollFd();
+// True when a wait on ComPollFd's descriptor ends by itself at a hang-up.
+bool ComHangupWakesPoll();
 
 }  // namespace orv

@@ -29,6 +29,9 @@ class FossilPort final : public ComPort {
   void PurgeInput() override { FossilFlushOutput(Port()); }
   void Hangup() override { (void)FossilHangup(Port()); }
   int PollFd() override { return FossilPollFd(static_cast<uint16_t>(Port() - 1)); }
+  bool HangupWakesPoll() override {
+    return FossilHangupWakesPoll(static_cast<uint16_t>(Port() - 1));
+  }
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ class ComPort {
   virtual void PurgeInput() = 0;
   virtual void Hangup() = 0;
   virtual int PollFd() = 0;
+  // True when a wait on PollFd ends by itself at a hang-up, so that it need
+  // not wake to look at the carrier.
+  virtual bool HangupWakesPoll() { return false; }
 };
 
 ComPort& FossilComPort();

@@ -18,7 +18,7 @@ class UartPort final : public ComPort {
   }
   void Close() override { UartClose(); }
   void Send(const Text& text) override {
-    for (const char c : text.View()) UartSendChar(c);
+    UartSendText(text.View());
   }
   void SendLn(const Text& text) override {
     Send(text);

@@ -111,13 +111,15 @@ bool FossilRinging(uint8_t port) {
 }
 
 void FossilSendText(uint8_t port, const Text& text) {
-  for (const char c : text.View()) FossilSendChar(port, c);
+  FossilTransmit transmit(static_cast<uint16_t>(port - 1));
+  for (const char c : text.View()) transmit.Send(static_cast<uint8_t>(c));
 }
 
 void FossilSendLine(uint8_t port, const Text& text) {
-  FossilSendText(port, text);
-  FossilSendChar(port, '\r');
-  FossilSendChar(port, '\n');
+  FossilTransmit transmit(static_cast<uint16_t>(port - 1));
+  for (const char c : text.View()) transmit.Send(static_cast<uint8_t>(c));
+  transmit.Send('\r');
+  transmit.Send('\n');
 }
 
 bool FossilHangup(uint8_t port) {

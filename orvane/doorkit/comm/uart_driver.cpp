@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orvane/platform/line/output_wait.h"
+#include "orvane/platform/pc/pc_hardware_internal.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/util/clock.h"
 
@@ -32,6 +33,9 @@ constexpr int64_t kStatusWaitMs = 3000;
 constexpr int64_t kAsLongAsTheLine = -1;
 
 UartDriverState g_state;
+// The open port's register block, found once by UartOpen (null for none);
+// the UART in it is null while every access must go the slow way.
+const std::atomic<Uart8250*>* g_block = nullptr;
 bool g_cts_gave_up = false;
 bool g_thr_gave_up = false;
 int64_t g_xoff_held_ms = 0;
@@ -48,14 +52,34 @@ uint16_t Reg(uint16_t offset) {
 
 bool WaitForStatusSlow(uint16_t reg, uint8_t bit, bool* gave_up, int64_t limit_ms);
 
+// The registers of one character's send: the port's UART itself when the
+// fast path serves it (the offsets are constants, so each access is the
+// register's own code), the bus otherwise.
+struct BusAccess {
+  uint8_t In(uint16_t offset) const { return PortIn(Reg(offset)); }
+  void Out(uint16_t offset, uint8_t v) const { PortOut(Reg(offset), v); }
+};
+struct UartAccess {
+  Uart8250* uart;
+  uint8_t In(uint16_t offset) const {
+    uint8_t v;
+    return uart->ReadFast(offset, &v) ? v : hardware_detail::PortInSlow(Reg(offset));
+  }
+  void Out(uint16_t offset, uint8_t v) const {
+    if (!uart->WriteFast(offset, v)) hardware_detail::PortOutSlow(Reg(offset), v);
+  }
+};
+
 // The bit is there at the first look for nearly every character: that look
 // is inline, the waiting out of line.
-inline bool WaitForStatus(uint16_t reg, uint8_t bit, bool* gave_up, int64_t limit_ms) {
-  if (PortIn(reg) & bit) {
+template <class Access>
+inline bool WaitForStatus(Access bus, uint16_t offset, uint8_t bit, bool* gave_up,
+                          int64_t limit_ms) {
+  if (bus.In(offset) & bit) {
     if (*gave_up) *gave_up = false;
     return true;
   }
-  return WaitForStatusSlow(reg, bit, gave_up, limit_ms);
+  return WaitForStatusSlow(Reg(offset), bit, gave_up, limit_ms);
 }
 
 // While it waits the kit's supervision goes on (console, hot keys, carrier,
@@ -147,6 +171,10 @@ bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_o
   g_state.BaseAddress = base;
   g_state.Irq = irq;
   g_state.Vector = vector;
+  // A base off the 8-byte grid straddles two blocks: the bus serves it.
+  g_block = base % 8 == 0 ? hardware_detail::UartSlot(base) : nullptr;
+  // This flow sends, one disabled-interrupt write per character.
+  TakeCheapInterruptFlag();
 
   g_state.SavedLcr = PortIn(Reg(kLcr));
   PortOut(Reg(kLcr), LineControl(data_bits, parity, stop_bits));
@@ -242,16 +270,37 @@ bool UartRinging() {
   return g_state.Open && (PortIn(Reg(kMsr)) & kRing);
 }
 
-void UartSendChar(char c) {
-  if (!g_state.Open) return;
-  PortOut(Reg(kMcr), 0x0B);
-  if (CtsHandshake && !WaitForStatus(Reg(kMsr), kCts, &g_cts_gave_up, kStatusWaitMs)) return;
-  if (!WaitForStatus(Reg(kLsr), kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
-  if (TransmitPaused) WaitOutXoff();
+namespace {
+
+template <class Access>
+inline void SendOne(Access bus, char c) {
+  bus.Out(kMcr, 0x0B);
+  if (CtsHandshake && !WaitForStatus(bus, kMsr, kCts, &g_cts_gave_up, kStatusWaitMs)) return;
+  if (!WaitForStatus(bus, kLsr, kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
+  if (TransmitPaused.load(std::memory_order_relaxed)) WaitOutXoff();
   if (!g_state.Open) return;
   DisableInterrupts();
-  PortOut(Reg(kThr), static_cast<uint8_t>(c));
+  bus.Out(kThr, static_cast<uint8_t>(c));
   EnableInterrupts();
+}
+
+}  // namespace
+
+void UartSendText(std::string_view text) {
+  for (const char c : text) {
+    if (!g_state.Open) return;
+    // Looked at per character: a wait inside one may hang up or start the log.
+    Uart8250* u = g_block != nullptr ? g_block->load(std::memory_order_relaxed) : nullptr;
+    if (u != nullptr) {
+      SendOne(UartAccess{u}, c);
+    } else {
+      SendOne(BusAccess{}, c);
+    }
+  }
+}
+
+void UartSendChar(char c) {
+  UartSendText(std::string_view(&c, 1));
 }
 
 void UartHangup() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 #include "orvane/platform/pc/pc_hardware.h"
 
@@ -57,6 +58,8 @@ bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_o
               uint16_t vector_override, uint8_t data_bits, char parity, uint8_t stop_bits);
 void UartClose();
 void UartSendChar(char c);
+// UartSendChar for each character of `text`, in order.
+void UartSendText(std::string_view text);
 bool UartCharReady();
 // Only when UartCharReady is true; an empty ring answers 0 and stays as it is.
 char UartReadChar();

@@ -62,6 +62,13 @@ uint8_t ReadScanCode() {
   return ConsoleReadKey();
 }
 
+// Until supervision or the console has something to do.
+int KeyWaitMs(bool hangup_wakes) {
+  const int ms = SupervisionWaitMs(hangup_wakes);
+  const int console = ConsoleWaitMs();
+  return console >= 0 && console < ms ? console : ms;
+}
+
 // The sysop types the name while the caller's carrier and time are watched
 // as in any wait: a caller who hangs up meanwhile ends the session.
 Text ReadLocalFileName() {
@@ -77,7 +84,7 @@ Text ReadLocalFileName() {
     ConsoleFlush();
     // Only the console wakes this wait: the caller's keys wait for the prompt
     // after it, and would wake it without end.
-    WaitForInput(-1, ConsolePollFd(), SupervisionWaitMs());
+    WaitForInput(-1, ConsolePollFd(), KeyWaitMs(false));
   }
   editor.Finish();
   return editor.Line();
@@ -96,7 +103,8 @@ void WaitForKeys() {
   ConsoleFlush();
   // Either side's input, or the caller's line closing, ends the sleep at once;
   // otherwise it lasts until supervision is due.
-  WaitForInput(ComPollFd(), ConsolePollFd(), SupervisionWaitMs());
+  const int line = ComPollFd();
+  WaitForInput(line, ConsolePollFd(), KeyWaitMs(line >= 0 && ComHangupWakesPoll()));
 }
 
 char WaitKey() {

@@ -8,8 +8,9 @@ namespace orv {
 bool CheckSession();
 void CheckTimeLeft();
 // Real milliseconds a key wait may sleep before the next supervision step
-// can find anything changed: to the next minute of the clock, at most 1 s.
-int SupervisionWaitMs();
+// can find anything changed: to the next minute of the clock, at most 1 s
+// unless the wait wakes by itself when the caller hangs up.
+int SupervisionWaitMs(bool hangup_wakes = false);
 // The text-file directory of the caller's language (outside 1..5 counts as 1).
 Text LanguageDirectory();
 

@@ -36,6 +36,10 @@ int ConsolePeekKey(size_t index);
 uint8_t ConsoleReadKey();
 // The descriptor to poll for local keys, -1 when there is none.
 int ConsolePollFd();
+// Real milliseconds a wait may sleep before the console has something to do
+// that no new byte would announce (a lone ESC to settle, queued keys, output
+// the terminal has not taken): -1 when there is nothing.
+int ConsoleWaitMs();
 // Reads the terminal's pending bytes into the key queue without waiting.
 void ConsolePump();
 // Restores the terminal (settings, cursor below the final screen) and writes

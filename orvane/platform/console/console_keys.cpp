@@ -19,6 +19,7 @@ namespace {
 
 constexpr int64_t kEscWaitMs = 40;       // a lone ESC: no more bytes within this time
 constexpr size_t kMaxQueuedKeys = 4096;  // beyond this the rest waits in the terminal
+constexpr int kBacklogRetryMs = 100;     // a slow terminal is offered its backlog again
 
 std::deque<uint8_t>& Queue() {
   static std::deque<uint8_t> q;
@@ -90,6 +91,17 @@ uint8_t ConsoleReadKey() {
 
 int ConsolePollFd() {
   return C().fd;
+}
+
+int ConsoleWaitMs() {
+  const Console& c = C();
+  if (!Queue().empty()) return 0;
+  if (c.fd < 0) return -1;
+  if (c.decoder.Pending()) {
+    const int64_t left = kEscWaitMs - (MonotonicMs() - c.last_byte_ms);
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+  return c.backlog.empty() ? -1 : kBacklogRetryMs;
 }
 
 void ConsoleInjectKeys(std::string_view pc_keys) {

@@ -99,7 +99,8 @@ std::unique_ptr<Line> Line::FromFd(int fd, bool telnet, bool utf8, bool owns) {
 // Under out_mu_, or under mu_ before any output can be queued again.
 void Line::LoseLocked() {
   lost_ = true;
-  out_tail_.store(out_head_.load(std::memory_order_acquire), std::memory_order_release);
+  out_tail_.store(out_head_.load(std::memory_order_acquire));
+  send_limit_.store(0);
 }
 
 int Line::PollFd() const {

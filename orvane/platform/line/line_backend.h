@@ -50,20 +50,20 @@ class Line {
   int ReadByte();
 
   // Queues one byte for the caller (encoded as the options say); written when
-  // the block is full or on Flush. A lost line drops it.
-  void Send(uint8_t byte) {
-    // Most bytes go into the ring as they are: no call, no lock.
-    if (!encoded_ || (byte < 0x80 && !utf8_)) {
-      const uint64_t head = out_head_.load(std::memory_order_relaxed);
-      const uint64_t tail = out_tail_.load(std::memory_order_acquire);
-      if (head != tail && head + 1 - tail < kOutputBlock &&
-          !lost_.load(std::memory_order_relaxed)) {
-        ring_[head % kRingBytes] = static_cast<char>(byte);
-        out_head_.store(head + 1, std::memory_order_release);
-        return;
-      }
+  // the block is full or on Flush. A lost line drops it. True when the byte
+  // went into an empty queue: a flow that writes out waiting output may want
+  // to know.
+  bool Send(uint8_t byte) {
+    // Most bytes go into the ring as they are: no call, no lock, and only
+    // the sender's own bound to test.
+    const uint64_t head = out_head_.load(std::memory_order_relaxed);
+    if (head < send_limit_.load(std::memory_order_relaxed) &&
+        (!encoded_ || (byte < 0x80 && !utf8_))) {
+      ring_[head % kRingBytes] = static_cast<char>(byte);
+      out_head_.store(head + 1, std::memory_order_release);
+      return false;
     }
-    SendEncoded(byte);
+    return SendEncoded(byte);
   }
   // Writes out what is queued, waiting while the peer takes nothing (the
   // kit's output-wait hook runs meanwhile); inside the hook it does not wait.
@@ -108,6 +108,9 @@ class Line {
   void SetParams(int rate, int data_bits, char parity, int stop_bits);
   // The descriptor to wait on for input, -1 once the line is lost.
   int PollFd() const;
+  // A socket's peer hanging up makes its descriptor readable: a wait on it
+  // needs no look at the line between.
+  bool HangupWakesPoll() const { return in_socket_ && !lost_.load(std::memory_order_relaxed); }
   bool IsTty() const { return is_tty_; }
 
  private:
@@ -121,8 +124,12 @@ class Line {
 
   Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8);
   void PrepareTty();
-  void SendEncoded(uint8_t byte);
-  void Queue(const char* bytes, size_t n);
+  bool SendEncoded(uint8_t byte);
+  // True when the queue was empty before.
+  bool Queue(const char* bytes, size_t n);
+  // The sender's bound for the inline path, from the tail it last saw; 0
+  // (every byte the slow way) while the queue is empty or the line lost.
+  void RenewSendLimit(uint64_t head);
   // Under out_mu_: writes what the descriptor takes; true when nothing is left
   // to wait for (all written, or the line lost).
   bool WriteOutLocked();
@@ -161,6 +168,11 @@ class Line {
   std::atomic<uint64_t> out_head_{0};
   std::atomic<uint64_t> out_tail_{0};
   std::atomic<int64_t> out_since_ms_{0};
+  // Below it a byte joins a queue that holds something and stays under a
+  // block, so it needs no other test. Raised by the sender only; whoever
+  // empties the queue or loses the line sets it to 0, so the first byte of a
+  // new block always takes the slow way (its age starts there).
+  std::atomic<uint64_t> send_limit_{0};
   // Since when the peer has taken nothing, -1 while it takes; under out_mu_.
   int64_t stalled_since_ms_ = -1;
 

@@ -21,43 +21,62 @@ constexpr uint8_t kIac = 255;
 
 // The slow way: an empty ring (its age starts), a full block, a lost line,
 // or a byte that encodes as more than one.
-void Line::SendEncoded(uint8_t byte) {
-  if (lost_.load(std::memory_order_relaxed)) return;
+bool Line::SendEncoded(uint8_t byte) {
+  if (lost_.load(std::memory_order_relaxed)) return false;
+  bool started;
   if (utf8_) {
     if (byte < 0x80) {
       const char c = static_cast<char>(byte);
-      Queue(&c, 1);
+      started = Queue(&c, 1);
     } else {
       std::string enc;
       Utf8Encode(byte, &enc);  // UTF-8 never holds a 255, so telnet needs no doubling here
-      Queue(enc.data(), enc.size());
+      started = Queue(enc.data(), enc.size());
     }
     if (clear_screen_.Feed(byte)) Queue("\x1B[H", 3);  // UTF-8 terminals do not home on it
   } else if (telnet_ && byte == kIac) {
     std::string enc;
     TelnetEncode(byte, &enc);
-    Queue(enc.data(), enc.size());
+    started = Queue(enc.data(), enc.size());
   } else {
     const char c = static_cast<char>(byte);
-    Queue(&c, 1);
+    started = Queue(&c, 1);
   }
+  RenewSendLimit(out_head_.load(std::memory_order_relaxed));
+  return started;
 }
 
 // Only the sending flow queues, so head is ours; tail only grows meanwhile.
-void Line::Queue(const char* bytes, size_t n) {
+bool Line::Queue(const char* bytes, size_t n) {
   const uint64_t head = out_head_.load(std::memory_order_relaxed);
   uint64_t tail = out_tail_.load(std::memory_order_acquire);
-  if (head == tail) out_since_ms_.store(MonotonicMs(), std::memory_order_relaxed);
+  const bool started = head == tail;
+  if (started) out_since_ms_.store(MonotonicMs(), std::memory_order_relaxed);
   if (head + n - tail > kRingBytes) {
     Flush();
-    if (lost_.load(std::memory_order_relaxed)) return;
+    if (lost_.load(std::memory_order_relaxed)) return false;
     tail = out_tail_.load(std::memory_order_acquire);
     // Inside the output-wait hook nothing waits: what finds no room is lost.
-    if (head + n - tail > kRingBytes) return;
+    if (head + n - tail > kRingBytes) return false;
   }
   for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
   out_head_.store(head + n, std::memory_order_release);
   if (head + n - tail >= kOutputBlock) Flush();
+  return started;
+}
+
+// A flusher that empties the ring meanwhile stores 0 after its tail; the
+// look at the tail after our own store finds that tail, so a bound never
+// outlives the bytes it was made for.
+void Line::RenewSendLimit(uint64_t head) {
+  uint64_t tail = out_tail_.load(std::memory_order_acquire);
+  if (head == tail || lost_.load(std::memory_order_relaxed)) {
+    send_limit_.store(0, std::memory_order_relaxed);
+    return;
+  }
+  send_limit_.store(tail + kOutputBlock - 1);
+  tail = out_tail_.load(std::memory_order_seq_cst);
+  if (head == tail || lost_.load(std::memory_order_seq_cst)) send_limit_.store(0);
 }
 
 void Line::Flush() {
@@ -118,7 +137,14 @@ bool Line::WriteOutLocked() {
       }
     }
     if (n > 0) {
-      out_tail_.store(tail + static_cast<uint64_t>(n), std::memory_order_release);
+      const uint64_t taken = tail + static_cast<uint64_t>(n);
+      if (taken == head) {
+        // Emptied: the sender's bound goes, after the tail it would look at.
+        out_tail_.store(taken);
+        send_limit_.store(0);
+      } else {
+        out_tail_.store(taken, std::memory_order_release);
+      }
       stalled_since_ms_ = -1;
       continue;
     }

@@ -19,9 +19,7 @@ void SetOutputWaitHook(OutputWaitHook hook) {
 void RunOutputWaitHook() {
   if (g_hook == nullptr || g_running) return;
   // Not while this flow holds the interrupts off: the hook reads the line.
-  if (hardware_detail::g_cpu_owner.load(std::memory_order_relaxed) == hardware_detail::FlowMark()) {
-    return;
-  }
+  if (InterruptsHeldHere()) return;
   const int64_t now = MonotonicMs();
   if (g_last_run_ms != INT64_MIN && now - g_last_run_ms < kOutputWaitHookMs) return;
   g_last_run_ms = now;

@@ -6,6 +6,11 @@
 #include "orvane/platform/dos/process.h"
 
 namespace orv {
+namespace {
+
+constexpr int kBrokenWaitMs = 1000;
+
+}  // namespace
 
 void WaitForInput(int fd_a, int fd_b, int timeout_ms) {
   // What was sent goes out before the door sleeps.
@@ -27,8 +32,9 @@ void WaitForInput(int fd_a, int fd_b, int timeout_ms) {
     if (fds[i].revents & POLLIN) return;
   }
   // Only a hung-up or broken descriptor woke us: it stays that way, so waiting
-  // on it again would spin. Sleep the time out instead.
-  poll(nullptr, 0, timeout_ms);
+  // on it again would spin. Sleep instead, no longer than a wait that looks
+  // at the lines would.
+  poll(nullptr, 0, timeout_ms < kBrokenWaitMs ? timeout_ms : kBrokenWaitMs);
 }
 
 }  // namespace orv

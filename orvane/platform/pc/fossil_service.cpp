@@ -37,9 +37,12 @@ void Receive(Line* line, FossilRequest& r) {
   }
 }
 
-// Transmit (01h) never comes here: FossilInterrupt serves it inline.
 void ServeLine(Line* line, FossilRequest& r) {
   switch (r.AH()) {
+    case 0x01:
+      (void)line->Send(r.AL());
+      r.AX = Status(line);
+      return;
     case 0x00: {
       const uint8_t p = r.AL();
       static constexpr char kParity[4] = {'N', 'O', 'N', 'E'};
@@ -118,6 +121,12 @@ int FossilPollFd(uint16_t port) {
   if (line == nullptr) return -1;
   line->Flush();
   return line->PollFd();
+}
+
+bool FossilHangupWakesPoll(uint16_t port) {
+  if (g_handler != nullptr) return false;
+  Line* line = LineForPort(port + 1);
+  return line != nullptr && line->HangupWakesPoll();
 }
 
 bool FossilLineDropped(uint16_t port) {

@@ -38,24 +38,41 @@ inline uint16_t Status(Line* line) {
 void Serve(FossilRequest& request);
 }  // namespace fossil_detail
 
-// Issues interrupt 14h with `request`; the answer is left in it. Transmit
-// (01h), one request per character, is served here, inline, so that a
-// character costs no call: the line's queue and status are read without a
-// lock or a system call.
+// Issues interrupt 14h with `request`; the answer is left in it.
 inline void FossilInterrupt(FossilRequest& request) {
-  if (fossil_detail::g_handler == nullptr && request.AH() == 0x01) {
-    if (Line* line = LineForPort(request.DX + 1)) {
-      line->Send(request.AL());
-      request.AX = fossil_detail::Status(line);
-      return;
-    }
-  }
   fossil_detail::Serve(request);
 }
+
+// Transmit requests (01h) for one text to driver port `port`: the port's
+// line is found once, and each character is one request served inline with
+// no register image, since the door reads no answer to it.
+class FossilTransmit {
+ public:
+  explicit FossilTransmit(uint16_t port)
+      : port_(port), line_(fossil_detail::g_handler == nullptr ? LineForPort(port + 1) : nullptr) {}
+  void Send(uint8_t c) {
+    if (line_ != nullptr) {
+      (void)line_->Send(c);
+      return;
+    }
+    FossilRequest r;
+    r.SetAH(0x01);
+    r.SetAL(c);
+    r.DX = port_;
+    fossil_detail::Serve(r);
+  }
+
+ private:
+  uint16_t port_;
+  Line* line_;
+};
 
 // The descriptor the line of driver port `port` (COM1 is 0) waits on, -1 when
 // there is none. Queued output is written first: the door is about to wait.
 int FossilPollFd(uint16_t port);
+// True when a wait on that descriptor ends by itself should the caller hang
+// up (a socket).
+bool FossilHangupWakesPoll(uint16_t port);
 
 // True when the line of driver port `port` has nothing left that a DTR pulse
 // could hang up: it has no modem lines (lowering DTR ended the connection) or

@@ -1,5 +1,8 @@
 #include "orvane/platform/pc/pc_hardware.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/pc_hardware_internal.h"
 #include "orvane/platform/pc/testing.h"
 #include "orvane/platform/pc/uart8250.h"
 
@@ -107,6 +111,35 @@ void PokeAll() {
 std::atomic<Uart8250*> hardware_detail::g_uart_of_block[hardware_detail::kBlocks] = {};
 std::atomic<bool> hardware_detail::g_logging{false};
 std::atomic<const void*> hardware_detail::g_cpu_owner{nullptr};
+std::atomic<const void*> hardware_detail::g_fast_flow{nullptr};
+std::atomic<bool> hardware_detail::g_fast_held{false};
+
+uint8_t PortIn(uint16_t port) {
+  return hardware_detail::PortInInline(port);
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+  hardware_detail::PortOutInline(port, value);
+}
+
+namespace {
+
+// Every running thread of the process passes a full memory barrier before
+// it returns: the cheap flag holder's mark is then visible here.
+bool ProcessBarrier() {
+  return syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+}  // namespace
+
+void TakeCheapInterruptFlag() {
+  static const bool offered =
+      syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 &&
+      ProcessBarrier();
+  if (!offered) return;
+  const void* none = nullptr;
+  hardware_detail::g_fast_flow.compare_exchange_strong(none, hardware_detail::FlowMark());
+}
 
 uint8_t hardware_detail::PortInSlow(uint16_t port) {
   uint8_t v = 0xFF;  // an empty bus reads all ones
@@ -149,21 +182,37 @@ void SetInterruptVector(uint8_t vector, InterruptHandler handler) {
   PokeAll();
 }
 
+namespace {
+
+// The other flow holds it only briefly, but may be held off itself: spin a
+// little, then give way.
+void GiveWay(int round) {
+  if (round < 64) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+}  // namespace
+
 void hardware_detail::DisableInterruptsSlow() {
   const void* const me = FlowMark();
-  if (g_cpu_owner.load(std::memory_order_relaxed) == me) return;
-  // The other flow holds it only briefly, but may be held off itself: spin a
-  // little, then give way.
+  if (InterruptsHeldHere()) return;
   for (int round = 0;; ++round) {
     const void* none = nullptr;
     if (g_cpu_owner.compare_exchange_weak(none, me, std::memory_order_acquire,
                                           std::memory_order_relaxed))
       break;
-    if (round < 64) {
-      std::this_thread::yield();
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
+    GiveWay(round);
+  }
+  // Held against every slow taker; the cheap holder, should it hold the flag
+  // now, sees our mark from its next look and lets go of this one.
+  const void* fast = g_fast_flow.load(std::memory_order_relaxed);
+  if (fast != nullptr && fast != me) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    (void)ProcessBarrier();
+    for (int round = 0; g_fast_held.load(std::memory_order_acquire); ++round) GiveWay(round);
   }
   Log(HardwareAccess::kDisable, 0, 0);
 }

@@ -17,71 +17,67 @@
 namespace orv {
 
 namespace hardware_detail {
-// Register addresses fall in 8-byte blocks (every UART's base is a multiple
-// of 8); each block's UART for the accesses served inline: null for none,
-// before the UARTs are made, and while the log is on (every access is then
-// logged the slow way), so the inline path needs no other test.
-constexpr size_t kBlocks = 65536 / 8;
-extern std::atomic<Uart8250*> g_uart_of_block[kBlocks];
 extern std::atomic<bool> g_logging;
-// Who holds the interrupt flag: a mark of the flow's own, null for none.
+// Who holds the interrupt flag the slow way: a mark of the flow's own, null
+// for none.
 extern std::atomic<const void*> g_cpu_owner;
+// The one flow (the door's, once it opens a UART) that holds the flag with
+// plain stores: it marks itself holding and looks for a slow holder, and a
+// slow taker makes that mark visible to itself with a process-wide barrier
+// before it looks at it. Null while the system offers no such barrier.
+extern std::atomic<const void*> g_fast_flow;
+extern std::atomic<bool> g_fast_held;
 inline const void* FlowMark() {
   static thread_local const char mark = 0;  // constant: no start-up code per thread
   return &mark;
 }
-uint8_t PortInSlow(uint16_t port);
-void PortOutSlow(uint16_t port, uint8_t value);
 void DisableInterruptsSlow();
 void EnableInterruptsSlow();
 }  // namespace hardware_detail
 
-// The registers a driver touches for every character are served inline
-// without a lock; the rest, and every access while the log is on, the slow
-// way.
-inline uint8_t PortIn(uint16_t port) {
-  using namespace hardware_detail;
-  if (Uart8250* u = g_uart_of_block[port / 8].load(std::memory_order_relaxed)) {
-    uint8_t v;
-    if (u->ReadFast(port & 7, &v)) return v;
-  }
-  return PortInSlow(port);
-}
-inline void PortOut(uint16_t port, uint8_t value) {
-  using namespace hardware_detail;
-  if (Uart8250* u = g_uart_of_block[port / 8].load(std::memory_order_relaxed)) {
-    if (u->WriteFast(port & 7, value)) return;
-  }
-  PortOutSlow(port, value);
-}
+// Register access. The kit's driver reaches the registers it touches for
+// every character inline (pc_hardware_internal.h).
+uint8_t PortIn(uint16_t port);
+void PortOut(uint16_t port, uint8_t value);
 
 using InterruptHandler = void (*)();
 InterruptHandler GetInterruptVector(uint8_t vector);
 void SetInterruptVector(uint8_t vector, InterruptHandler handler);
 
 // The interrupt flag of the current flow (door or handler). Disabling twice
-// is as harmless as on the PC.
-// The door clears the flag for every character sent: one atomic step when
-// nobody else holds it.
+// is as harmless as on the PC. The door clears the flag for every character
+// sent: no locked instruction when nobody else holds it.
 inline void DisableInterrupts() {
   using namespace hardware_detail;
-  const void* none = nullptr;
-  if (!g_logging.load(std::memory_order_relaxed) &&
-      g_cpu_owner.compare_exchange_strong(none, FlowMark(), std::memory_order_acquire,
-                                          std::memory_order_relaxed)) {
-    return;
+  if (g_fast_flow.load(std::memory_order_relaxed) == FlowMark() &&
+      !g_logging.load(std::memory_order_relaxed)) {
+    g_fast_held.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (g_cpu_owner.load(std::memory_order_acquire) == nullptr) return;
+    g_fast_held.store(false, std::memory_order_release);
   }
   DisableInterruptsSlow();
 }
 inline void EnableInterrupts() {
   using namespace hardware_detail;
-  if (!g_logging.load(std::memory_order_relaxed) &&
-      g_cpu_owner.load(std::memory_order_relaxed) == FlowMark()) {
-    g_cpu_owner.store(nullptr, std::memory_order_release);
+  if (g_fast_held.load(std::memory_order_relaxed) &&
+      g_fast_flow.load(std::memory_order_relaxed) == FlowMark()) {
+    g_fast_held.store(false, std::memory_order_release);
     return;
   }
   EnableInterruptsSlow();
 }
+// True while the calling flow has the interrupts disabled.
+inline bool InterruptsHeldHere() {
+  using namespace hardware_detail;
+  const void* me = FlowMark();
+  return g_cpu_owner.load(std::memory_order_relaxed) == me ||
+         (g_fast_held.load(std::memory_order_relaxed) &&
+          g_fast_flow.load(std::memory_order_relaxed) == me);
+}
+// Lets the calling flow hold the flag the cheap way from now on (the first
+// flow to ask, for the process's life); the others keep the slow way.
+void TakeCheapInterruptFlag();
 
 // A short pause while polling a status register (about a millisecond).
 void IoWait();

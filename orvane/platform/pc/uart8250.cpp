@@ -39,6 +39,14 @@ void Uart8250::Wake() {
   Poke();
 }
 
+bool Uart8250::StopWatching() {
+  watching_.store(false, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // as the sender's, the other way
+  if (!line_->OutputPending()) return true;
+  watching_.store(true, std::memory_order_relaxed);
+  return false;
+}
+
 void Uart8250::Poke() {
   std::lock_guard<std::mutex> lock(mu_);
   poked_ = true;
@@ -156,7 +164,7 @@ void Uart8250::Run() {
       // write out later the wait needs no time limit.
       auto ready = [this] { return stop_ || !rbr_full_ || poked_; };
       if (rbr_full_ && !stop_) {
-        if (line_->OutputPending()) {
+        if (line_->OutputPending() || !StopWatching()) {
           cv_.wait_for(lock, std::chrono::milliseconds(kFlushAgeMs), ready);
         } else {
           cv_.wait(lock, ready);
@@ -167,9 +175,11 @@ void Uart8250::Run() {
     }
     if (line_->InputCount() > 0) continue;
     // Queued output wakes this through the pipe, so an idle line sleeps
-    // until the caller sends or the door does.
+    // until the caller sends or the door does; while output comes the
+    // thread keeps looking at it, and the door need not wake it.
     pollfd p[2] = {{wake_[0], POLLIN, 0}, {line_->PollFd(), POLLIN, 0}};
-    poll(p, p[1].fd >= 0 ? 2 : 1, line_->OutputPending() ? kFlushAgeMs : -1);
+    const bool idle = !line_->OutputPending() && StopWatching();
+    poll(p, p[1].fd >= 0 ? 2 : 1, idle ? -1 : kFlushAgeMs);
     if (p[0].revents & POLLIN) {
       char drain[64];
       while (read(wake_[0], drain, sizeof drain) > 0) {

@@ -53,11 +53,9 @@ class Uart8250 {
   }
   bool WriteFast(int offset, uint8_t value) {
     if (offset == kRbr && !(lcr_.load(std::memory_order_relaxed) & kDlab)) {
-      if (line_ != nullptr) {
-        const bool was_idle = !line_->OutputPending();
-        line_->Send(value);
-        if (was_idle) Wake();  // the thread writes it out once it has waited
-      }
+      // The first byte of a block asks the thread to write it out once it
+      // has waited, unless the thread looks again soon anyway.
+      if (line_ != nullptr && line_->Send(value)) WakeUnlessWatching();
       return true;
     }
     return offset == kMcr && mcr_.load(std::memory_order_relaxed) == (value & 0x1F);
@@ -81,6 +79,15 @@ class Uart8250 {
   void WriteLocked(int offset, uint8_t value);
   void Run();
   void Wake();
+  void WakeUnlessWatching() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);  // the byte queued before the look
+    if (watching_.load(std::memory_order_relaxed)) return;
+    watching_.store(true, std::memory_order_relaxed);
+    Wake();
+  }
+  // Before the thread sleeps with no time limit: false when output came
+  // meanwhile (it keeps watching).
+  bool StopWatching();
   uint8_t ModemStatus() {
     if (line_ == nullptr) return 0;
     const Line::ModemLines m = line_->Modem();
@@ -107,6 +114,9 @@ class Uart8250 {
   uint8_t ier_ = 0, dll_ = 12, dlm_ = 0, scr_ = 0;
 
   std::atomic<bool> stop_{false};
+  // True while the thread will look at queued output within its flush age
+  // without being woken; the sender wakes it only when this is false.
+  std::atomic<bool> watching_{false};
   int wake_[2] = {-1, -1};
   std::thread thread_;
 };
