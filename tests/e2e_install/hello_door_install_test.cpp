@@ -2,20 +2,17 @@
 // example door built against that install (the CMake package, and pkg-config)
 // and run by a board with a caller on a socket pair.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e_install/key_prompt_caller.h"
 #include "tests/support/board.h"
 #include "tests/support/process_runner.h"
 
@@ -33,46 +30,6 @@ RunResult Tool(const std::string& program, std::vector<std::string> args,
   o.timeout_ms = 120000;
   return RunProgram(program, o);
 }
-
-// What the caller received up to the key prompt, then the key it sent; every
-// wait is bounded, and the door's end closing ends the read.
-struct Caller {
-  int ends[2] = {-1, -1};
-  std::string received;
-  std::thread thread;
-
-  Caller() {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) ends[0] = ends[1] = -1;
-  }
-  ~Caller() {
-    if (thread.joinable()) thread.join();
-    for (int fd : ends) {
-      if (fd >= 0) close(fd);
-    }
-  }
-  void Start() {
-    thread = std::thread([this] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      bool keyed = false;
-      char buffer[4096];
-      while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{ends[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        const ssize_t n = read(ends[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        received.append(buffer, static_cast<size_t>(n));
-        if (!keyed && received.find("Press any key") != std::string::npos) {
-          keyed = write(ends[0], " ", 1) == 1;
-        }
-      }
-    });
-  }
-  // The door's end, once the door has it.
-  void DoorHasIt() {
-    close(ends[1]);
-    ends[1] = -1;
-  }
-};
 
 struct DoorRun {
   RunResult result;
@@ -99,7 +56,7 @@ class HelloDoorInstall : public ::testing::Test {
   }
 
   DoorRun RunDoor(const std::string& door) {
-    Caller caller;
+    KeyPromptCaller caller;
     EXPECT_GE(caller.ends[0], 0);
     caller.Start();
     RunOptions o;

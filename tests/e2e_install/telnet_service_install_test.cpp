@@ -2,18 +2,15 @@
 // file and the inetd line and systemd units under share/orvane, naming the
 // prefix they were installed under.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e_install/key_prompt_caller.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {
@@ -98,34 +95,19 @@ TEST_F(TelnetServiceInstall, InstalledScriptServesTheGuestOnItsStandardStreams) 
                 work_ / "board"};
   ASSERT_EQ(RunProgram(Prefix() + "/bin/orvboard", build).exit_code, 0);
 
-  int ends[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-  std::string received;
-  std::thread caller([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool keyed = false;
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{ends[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      const ssize_t n = read(ends[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      received.append(buffer, static_cast<size_t>(n));
-      if (!keyed && received.find("Press any key") != std::string::npos) {
-        keyed = write(ends[0], "x", 1) == 1;
-      }
-    }
-  });
+  KeyPromptCaller caller;
+  ASSERT_GE(caller.ends[0], 0);
+  caller.Start();
   RunOptions o;
-  const std::string fd = std::to_string(ends[1]);
+  const std::string fd = std::to_string(caller.ends[1]);
   o.args = {"-c", "exec \"$0\" <&" + fd + " >&" + fd, Shared("lastcall-telnet.sh")};
   o.env = {{"ORVANE", work_ / "board"}};
-  o.keep_fds = {ends[1]};
+  o.keep_fds = {caller.ends[1]};
   o.timeout_ms = 40000;
   const RunResult r = RunProgram("/bin/sh", o);
-  close(ends[1]);
-  caller.join();
-  close(ends[0]);
+  caller.DoorHasIt();
+  caller.Join();
+  const std::string& received = caller.received;
 
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(received.rfind("\xFF\xFB\x01", 0), 0u) << "a telnet line";
