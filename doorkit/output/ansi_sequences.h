@@ -22,7 +22,9 @@ inline void ResetRenditionOf(State& a) {
   a.AnsiReverse = false;
 }
 
-// What one parameter of a colour sequence does.
+// What one parameter of a colour sequence does. Every value from 30 to 47
+// marks a change, 38 and 39 too though they set no colour: the next
+// character drawn folds bold, blink and reverse in again.
 template <typename State>
 inline void ApplyRendition(State& a, int p) {
   // ANSI colour n is PC colour kAnsiToPc[n].
@@ -33,17 +35,14 @@ inline void ApplyRendition(State& a, int p) {
     a.AnsiBackground = kAnsiToPc[p - 40];
   } else if (p == 0) {
     ResetRenditionOf(a);
-    return;
   } else if (p == 1) {
     a.AnsiBold = true;
   } else if (p == 5) {
     a.AnsiBlink = true;
   } else if (p == 7) {
     a.AnsiReverse = true;
-  } else {
-    return;
   }
-  a.AnsiAttrChanged = true;
+  if (p == 1 || p == 5 || p == 7 || (p >= 30 && p <= 47)) a.AnsiAttrChanged = true;
 }
 
 // Carries out the sequence collected in AnsiPending, ended by `finalLetter`.

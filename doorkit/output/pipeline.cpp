@@ -46,6 +46,18 @@ void SendPieces(const Pieces& pieces) {
   }
 }
 
+// A caller's text with each control character as "?": stored bytes must not
+// drive the next caller's terminal, the sysop's or the local screen. Bytes
+// from 128 on are CP437 letters and stay.
+Text ControlsShown(const Text& text) {
+  Text shown;
+  for (char c : text.View()) {
+    const auto b = static_cast<unsigned char>(c);
+    shown += (b < 32 || b == 127) ? '?' : c;
+  }
+  return shown;
+}
+
 void ScreenNewLine() {
   Screen().CarriageReturn();
   Screen().LineFeed();
@@ -93,9 +105,10 @@ void DoorWriteLn(const Text& text) {
 }
 
 void DoorWriteText(const Text& text) {
-  LocalAnsiWrite(text.View());
-  if (Drop().CaptureOn()) CaptureWrite(text.Str());
-  if (!Drop().LocalSession() && !text.Empty()) ComSend(text);
+  const Text shown = ControlsShown(text);
+  LocalAnsiWrite(shown.View());
+  if (Drop().CaptureOn()) CaptureWrite(shown.Str());
+  if (!Drop().LocalSession() && !shown.Empty()) ComSend(shown);
 }
 
 void DoorWriteRaw(const Text& text) {

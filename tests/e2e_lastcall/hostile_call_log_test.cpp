@@ -60,25 +60,77 @@ class HostileCallLog : public ::testing::Test {
 
 TEST_F(HostileCallLog, NamesAndPlacesThatLookLikeCodesAreShownAsTyped) {
   // No CONFDATA on this board: "@LASTDIR@" run as a code stops the door.
-  const std::vector<std::pair<std::string, std::string>> calls = {
-      {"@HANGUP@", "@LASTDIR@"},      {"Pa@PAUSE@use", "@CLS@"}, {"Ctl\x01One", "@DELAY@x"},
-      {"Go@GOTOXY:5,5@", "@X4F@X1F"}, {"@USER@", "@PAGEOFF@"},
+  const struct {
+    std::string name, location, shown_name;
+  } calls[] = {
+      {"@HANGUP@", "@LASTDIR@", "@HANGUP@"}, {"Pa@PAUSE@use", "@CLS@", "Pa@PAUSE@use"},
+      {"Ctl\x01One", "@DELAY@x", "Ctl?One"}, {"Go@GOTOXY:5,5@", "@X4F@X1F", "Go@GOTOXY:5,5@"},
+      {"@USER@", "@PAGEOFF@", "@USER@"},
   };
-  for (const auto& [name, location] : calls) AddCall(name, location);
+  for (const auto& c : calls) AddCall(c.name, c.location);
   const RunResult r = Run();
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  for (const auto& [name, location] : calls) {
-    EXPECT_NE(caller_.find(name), std::string::npos) << name;
-    EXPECT_NE(caller_.find(location), std::string::npos) << location;
-    EXPECT_NE(capture_.find(name), std::string::npos) << name;
-    EXPECT_NE(capture_.find(location), std::string::npos) << location;
+  for (const auto& c : calls) {
+    EXPECT_NE(caller_.find(c.shown_name), std::string::npos) << c.shown_name;
+    EXPECT_NE(caller_.find(c.location), std::string::npos) << c.location;
+    EXPECT_NE(capture_.find(c.shown_name), std::string::npos) << c.shown_name;
+    EXPECT_NE(capture_.find(c.location), std::string::npos) << c.location;
   }
   // The listing's own prompt, and no other, asked for a key.
   EXPECT_EQ(Count(caller_, "Press any key to continue"), 1) << caller_;
   EXPECT_EQ(Count(caller_, "Runtime error"), 0);
   // The line was not hung up: the door ended by itself after the key.
   EXPECT_NE(caller_.find("Lost Carrier"), std::string::npos);
+}
+
+// Terminal escapes in a name or place would set the next caller's title,
+// write their clipboard, make their terminal answer as if typed, or fake and
+// wipe rows; in the capture they would run in the sysop's terminal. Each
+// control character goes out as "?", so each row keeps its columns.
+TEST_F(HostileCallLog, TerminalEscapesGoOutAsQuestionMarks) {
+  const struct {
+    std::string name, location, shown_name, shown_location;
+  } calls[] = {
+      // The oldest call is listed last: a wipe obeyed there blanks every row.
+      {"\x1B[2J\x1B[HWipe", "\x1B[1A\x1B[2KUp", "?[2J?[HWipe", "?[1A?[2KUp"},
+      {"\x1B]0;Owned\x07", "\x1B]52;c;SGk=\x07", "?]0;Owned?", "?]52;c;SGk=?"},
+      {"\x1B[6nAsk", "Bell\x07\x07\x7F", "?[6nAsk", "Bell???"},
+      {"M\x81ller", "Z\x81rich", "M\x81ller", "Z\x81rich"},
+  };
+  for (const auto& c : calls) AddCall(c.name, c.location);
+  const RunResult r = Run();
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string escapes[] = {"\x1B]", "\x1B[6n", "\x1B[2K", "\x1B[1A", "\x1B[H"};
+  for (const std::string& escape : escapes) {
+    EXPECT_EQ(caller_.find(escape), std::string::npos) << escape.substr(1);
+    EXPECT_EQ(capture_.find(escape), std::string::npos) << escape.substr(1);
+  }
+  // Only the title's own clear screen reaches the caller.
+  EXPECT_EQ(Count(caller_, "\x1B[2J"), 1) << caller_;
+  for (const auto& c : calls) {
+    // Each text stands in its colour, padded to its column as typed text is.
+    EXPECT_NE(caller_.find("\x1B[0;32;40m" + c.shown_name), std::string::npos) << c.shown_name;
+    EXPECT_NE(caller_.find("\x1B[0;33;40m" + c.shown_location), std::string::npos)
+        << c.shown_location;
+    EXPECT_NE(capture_.find(c.shown_name), std::string::npos) << c.shown_name;
+    EXPECT_NE(capture_.find(c.shown_location), std::string::npos) << c.shown_location;
+  }
+  // On the local screen every row is still there, each name and place in
+  // the columns of the plain row.
+  const std::string muller = "M\xC3\xBCller";  // CP437 81h drawn as UTF-8
+  const int plain = dump_.FindRow(muller);
+  ASSERT_NE(plain, 0) << dump_.Text();
+  const std::vector<std::string> shown_rows = {"?]0;Owned?", "?[6nAsk", "?[2J?[HWipe"};
+  for (const std::string& shown : shown_rows) {
+    const int row = dump_.FindRow(shown);
+    ASSERT_NE(row, 0) << shown << "\n" << dump_.Text();
+    EXPECT_EQ(dump_.Row(row).find(shown), dump_.Row(plain).find(muller)) << shown;
+  }
+  EXPECT_NE(dump_.FindRow("?]52;c;SGk=?"), 0) << dump_.Text();
+  EXPECT_NE(dump_.FindRow("Bell???"), 0) << dump_.Text();
+  EXPECT_NE(dump_.FindRow("?[1A?[2KUp"), 0) << dump_.Text();
 }
 
 TEST_F(HostileCallLog, SysopSeesTheRowInItsColours) {

@@ -5,14 +5,17 @@
 #include <memory>
 #include <string>
 
+#include "doorkit/comm/com.h"
+#include "doorkit/comm/com_port.h"
 #include "doorkit/core/kit.h"
 #include "doorkit/output/ansi_emulator.h"
 #include "platform/console.h"
+#include "platform/fossil_service.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/support/process_runner.h"
-#include "util/clock.h"
 #include "tests/support/test_kit.h"
+#include "util/clock.h"
 
 namespace orv {
 namespace {
@@ -152,8 +155,80 @@ TEST_F(PipelineTest, CallerTextIsDrawnInTheColourSetBeforeIt) {
   EXPECT_EQ(s.RowText(1).Str().substr(0, 5), "@CLS@");
   EXPECT_EQ(s.AttrAt(1, 1), 0x1E);
   EXPECT_EQ(s.AttrAt(5, 1), 0x1E);
-  EXPECT_EQ(s.CursorColumn(), 7);  // control character 1 drawn, no prompt
+  EXPECT_EQ(s.CharAt(6, 1), '?');  // control character 1 shown, no prompt
+  EXPECT_EQ(s.CursorColumn(), 7);
   EXPECT_TRUE(ConsoleKeyPressed());
+}
+
+// What a stand-in FOSSIL driver with carrier was given to send.
+std::string g_sent;
+
+void SendingLine(FossilRequest& r) {
+  switch (r.AH()) {
+    case 0x01:
+      g_sent += static_cast<char>(r.AL());
+      r.AX = 0x6088;
+      break;
+    case 0x03:
+      r.AX = 0x6088;
+      break;
+    case 0x04:
+      r.AX = 0x1954;
+      break;
+    case 0x0C:
+      r.AX = 0xFFFF;
+      break;
+    default:
+      break;
+  }
+}
+
+// Stored bytes must not drive any terminal: the caller's, the sysop's
+// (through the capture) or the local screen. Each control character goes
+// out as "?", so the columns keep their width; CP437 letters stay.
+TEST_F(PipelineTest, CallerTextShowsControlCharactersAsQuestionMarks) {
+  std::string every_control;
+  for (int c = 0; c < 32; ++c) every_control += static_cast<char>(c);
+  every_control += '\x7F';
+  const struct {
+    std::string input, shown;
+  } cases[] = {
+      {kEsc + "]0;Owned\x07", "?]0;Owned?"},
+      {kEsc + "]52;c;SGVsbG8=\x07", "?]52;c;SGVsbG8=?"},
+      {kEsc + "[6n", "?[6n"},
+      {kEsc + "[2J" + kEsc + "[H", "?[2J?[H"},
+      {kEsc + "[1;31mRed" + kEsc + "[0m", "?[1;31mRed?[0m"},
+      {"A" + every_control + "Z", "A" + std::string(33, '?') + "Z"},
+      {"\r\nNew\bLine\t\x0C", "??New?Line??"},
+      {"M\x81ller \xE9\xFF\x80\x9B", "M\x81ller \xE9\xFF\x80\x9B"},
+  };
+  Config().SetBaudRate(9600);
+  Config().SetCommType(1);
+  Config().SetPortNumber(1);
+  Drop().SetLocalSession(false);
+  ComResetForTests();
+  SetFossilHandlerForTests(SendingLine);
+  ComOpen();
+  TextScreen& s = Screen();
+  for (const auto& c : cases) {
+    ASSERT_EQ(Kit().Capture.Create(Text(capture_path_)), kDosOk);
+    s.SetMode(25);
+    ResetAnsiState();
+    DoorWriteLn("keep");
+    DoorWrite("@X1E");
+    g_sent.clear();
+    DoorWriteText(Text(c.input));
+    EXPECT_EQ(g_sent, c.shown) << c.shown;
+    EXPECT_EQ(Captured(), "keep\r\n" + c.shown) << c.shown;
+    EXPECT_EQ(s.RowText(1).Str().substr(0, 5), "keep ") << c.shown;
+    EXPECT_EQ(s.RowText(2).Str().substr(0, c.shown.size() + 1), c.shown + " ") << c.shown;
+    EXPECT_EQ(s.AttrAt(static_cast<int>(c.shown.size()), 2), 0x1E) << c.shown;
+    EXPECT_EQ(s.CursorColumn(), static_cast<int>(c.shown.size()) + 1) << c.shown;
+    EXPECT_EQ(s.CursorRow(), 2) << c.shown;
+  }
+  ComClose();
+  SetFossilHandlerForTests(nullptr);
+  ComResetForTests();
 }
 
 TEST_F(PipelineTest, LineCountWrapsAndRawLinesNeverPause) {

@@ -217,8 +217,17 @@ TEST(OrvboardTest, AddCallAppendsOneRecord) {
 TEST(OrvboardTest, AddCallRejectsBadOptions) {
   TempDir d;
   const std::vector<std::vector<std::string>> cases = {
-      {"addcall", d.Path()},                                     // no name
-      {"addcall", d.Path(), "--name", "X", "--node", "300"},     // node past a byte
+      {"addcall", d.Path()},                                  // no name
+      {"addcall", d.Path(), "--name", "X", "--node", "300"},  // node past a byte
+      {"addcall", d.Path(), "--name", "X", "--node", "0"},    // no node 0
+      {"addcall", d.Path(), "--name", "X", "--node", "226"},  // past the last node
+      {"addcall", d.Path(), "--name", "X", "--node", "-1"},
+      {"addcall", d.Path(), "--name", "\\x1B[2J"},          // control bytes, escaped
+      {"addcall", d.Path(), "--name", "\x1B]0;Owned\x07"},  // or as they are
+      {"addcall", d.Path(), "--name", "X", "--location", "a\tb"},
+      {"addcall", d.Path(), "--name", "X", "--baud", "96\\x7F00"},
+      {"addcall", d.Path(), "--name", "X", "--login", "\\x0012:00", "--seconds", "1"},
+      {"addcall", d.Path(), "--name", "X", "--logout", "12:00\r", "--seconds", "1"},
       {"addcall", d.Path(), "--name", "X", "--flags", "Q"},      // unknown letter
       {"addcall", d.Path(), "--name", "X", "--login", "25:00"},  // no length from times
       {"addcall", d.Path(), "--name", std::string(31, 'n')},     // name too long
@@ -228,8 +237,178 @@ TEST(OrvboardTest, AddCallRejectsBadOptions) {
     RunResult r = Tool(args);
     EXPECT_EQ(r.exit_code, 2) << args.back();
     EXPECT_NE(r.err.find("orvboard: addcall: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << "the bytes are shown escaped";
   }
   EXPECT_FALSE(PathExists(d / "LASTCALL.DAT"));
+}
+
+// The tool's help, the command's usage and the manual page all tell of
+// --repair and what it does.
+TEST(OrvboardTest, RepairIsInTheHelpAndTheManual) {
+  const RunResult help = Tool({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("[--unlisted] [--repair]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--repair cuts the part off first"), std::string::npos) << help.out;
+  const RunResult usage = Tool({"addcall"});
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_NE(usage.err.find("[--unlisted] [--repair]"), std::string::npos) << usage.err;
+  EXPECT_NE(usage.err.find("--repair cuts the part record off first"), std::string::npos)
+      << usage.err;
+  const std::string manual = ReadFile(std::string(ORV_SOURCE_DIR) + "/docs/man/orvboard.1");
+  EXPECT_NE(manual.find(".BR \\-\\-repair ."), std::string::npos);
+  EXPECT_NE(manual.find("cuts the part record off first"), std::string::npos);
+}
+
+// Each refusal says why, and nothing is made.
+TEST(OrvboardTest, AddCallSaysWhyItRefuses) {
+  TempDir d;
+  const struct {
+    std::vector<std::string> extra;
+    std::string message;
+  } cases[] = {
+      {{"--node", "0"},
+       "orvboard: addcall: --node: expected a whole number from 1 to 225, got '0' (a board's "
+       "nodes are 1 to 225)\n"},
+      {{"--node", "226"},
+       "orvboard: addcall: --node: expected a whole number from 1 to 225, got '226' (a board's "
+       "nodes are 1 to 225)\n"},
+      {{"--location", "\x1B[6n"},
+       "orvboard: addcall: --location holds a control byte: '\\x1B[6n'\n"},
+      {{"--name", "a\\x07b"}, "orvboard: addcall: --name holds a control byte: 'a\\x07b'\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"addcall", d.Path(), "--name", "X"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult r = Tool(args);
+    EXPECT_EQ(r.exit_code, 2) << c.message;
+    EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.message);
+  }
+  EXPECT_FALSE(PathExists(d / "LASTCALL.DAT"));
+}
+
+// CP437 letters are no control bytes, and nodes 1 and 225 are nodes.
+TEST(OrvboardTest, AddCallTakesEightBitLettersAndEveryNode) {
+  TempDir d;
+  ASSERT_EQ(Tool({"addcall", d.Path(), "--name", "M\\x81ller", "--location", "Z\x81rich", "--node",
+                  "225"})
+                .exit_code,
+            0);
+  ASSERT_EQ(Tool({"addcall", d.Path(), "--name", "Ann", "--node", "1"}).exit_code, 0);
+  const std::string bytes = ReadFile(d / "LASTCALL.DAT");
+  ASSERT_EQ(bytes.size(), 2u * LastCallerRecord::kSize);
+  LastCallerRecord a, b;
+  std::copy(bytes.begin(), bytes.begin() + 170, a.Data());
+  std::copy(bytes.begin() + 170, bytes.end(), b.Data());
+  EXPECT_EQ(a.UserName().Str(), "M\x81ller");
+  EXPECT_EQ(a.Location().Str(), "Z\x81rich");
+  EXPECT_EQ(a.Node(), 225);
+  EXPECT_EQ(b.Node(), 1);
+}
+
+// A board directory gives DIR/LASTCALL.DAT and an existing file is itself;
+// a name that does not exist is made only as a call log in a directory that
+// exists, so a mistyped directory never becomes a file.
+TEST(OrvboardTest, AddCallFindsTheCallLogOrRefusesAMissingDirectory) {
+  TempDir d;
+  WriteFile(d / "OLD.DAT", "");
+  std::filesystem::create_directory(d / "board");
+  const struct {
+    std::string target;
+    std::string cwd;
+    int exit_code;
+    std::string message;  // the whole of stderr
+    std::string written;  // the file that holds the call afterwards
+  } cases[] = {
+      {d / "board", "", 0, "", d / "board/LASTCALL.DAT"},
+      {d / "board/", "", 0, "", d / "board/LASTCALL.DAT"},
+      {d / "OLD.DAT", "", 0, "", d / "OLD.DAT"},
+      {d / "board/lastcall.dat", "", 0, "", d / "board/lastcall.dat"},
+      {"LASTCALL.DAT", d.Path(), 0, "", d / "LASTCALL.DAT"},
+      {"board", d.Path(), 0, "", d / "board/LASTCALL.DAT"},
+      {d / "typo-dir", "", 1,
+       "orvboard: addcall: no such directory: " + (d / "typo-dir") +
+           " (a new call log is made only as LASTCALL.DAT in a board directory)\n",
+       ""},
+      {"typo-dir", d.Path(), 1,
+       "orvboard: addcall: no such directory: typo-dir (a new call log is made only as "
+       "LASTCALL.DAT in a board directory)\n",
+       ""},
+      {d / "typo-dir/", "", 1, "orvboard: addcall: no such directory: " + (d / "typo-dir") + "\n",
+       ""},
+      {d / "board/CALLS.DAT", "", 1,
+       "orvboard: addcall: no such directory: " + (d / "board/CALLS.DAT") +
+           " (a new call log is made only as LASTCALL.DAT in a board directory)\n",
+       ""},
+      {d / "no/such/LASTCALL.DAT", "", 1,
+       "orvboard: addcall: no such directory: " + (d / "no/such") + "\n", ""},
+      {d / "OLD.DAT/LASTCALL.DAT", "", 1,
+       "orvboard: addcall: no such directory: " + (d / "OLD.DAT") + "\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::error_code ec;
+    std::filesystem::remove(d / "board/LASTCALL.DAT", ec);
+    std::filesystem::remove(d / "board/lastcall.dat", ec);
+    std::filesystem::remove(d / "LASTCALL.DAT", ec);
+    WriteFile(d / "OLD.DAT", "");
+    RunOptions o;
+    o.args = {"addcall", c.target, "--name", "Ann"};
+    o.cwd = c.cwd;
+    const RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.target;
+    EXPECT_EQ(r.err, c.message) << c.target;
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(c.written).size(), LastCallerRecord::kSize) << c.target;
+    }
+    // Nothing but what was there and the call log written.
+    std::vector<std::string> want = {"OLD.DAT", "board"};
+    if (c.written == d / "LASTCALL.DAT") want.insert(want.begin(), "LASTCALL.DAT");
+    EXPECT_EQ(Files(d.Path()), want) << c.target;
+  }
+}
+
+// A log that ends in a part record would take the call at the wrong offset:
+// refused, saying how long the part is, or cut off with --repair.
+TEST(OrvboardTest, AddCallOnALogThatEndsInAPartRecord) {
+  LastCallerRecord first;
+  first.SetUserName("First");
+  const std::string whole(reinterpret_cast<const char*>(first.Data()), LastCallerRecord::kSize);
+  const struct {
+    std::string log;
+    int part;
+  } cases[] = {{whole + std::string(37, 'p'), 37},
+               {std::string(1, 'p'), 1},
+               {whole + whole + std::string(169, 'p'), 169}};
+  for (const auto& c : cases) {
+    TempDir d;
+    const std::string file = d / "LASTCALL.DAT";
+    const size_t calls = c.log.size() / LastCallerRecord::kSize;
+    WriteFile(file, c.log);
+    RunResult r = Tool({"addcall", d.Path(), "--name", "New"});
+    EXPECT_EQ(r.exit_code, 1) << c.part;
+    EXPECT_EQ(r.err, "orvboard: addcall: " + file + " ends in a part record of " +
+                         std::to_string(c.part) + " bytes (" + std::to_string(c.log.size()) +
+                         " bytes are not whole calls of 170); nothing written; --repair cuts "
+                         "it off\n");
+    EXPECT_EQ(ReadFile(file), c.log) << "unchanged";
+
+    r = Tool({"addcall", file, "--name", "New", "--repair"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "orvboard: addcall: cut off the part record of " + std::to_string(c.part) +
+                         " bytes at the end of " + file + "\n");
+    const std::string after = ReadFile(file);
+    ASSERT_EQ(after.size(), (calls + 1) * LastCallerRecord::kSize) << c.part;
+    EXPECT_EQ(after.substr(0, calls * LastCallerRecord::kSize),
+              c.log.substr(0, calls * LastCallerRecord::kSize));
+    LastCallerRecord added;
+    std::copy(after.end() - LastCallerRecord::kSize, after.end(), added.Data());
+    EXPECT_EQ(added.UserName().Str(), "New");
+
+    // A whole log needs no repair: --repair then only appends.
+    r = Tool({"addcall", file, "--name", "Next", "--repair"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(file).size(), (calls + 2) * LastCallerRecord::kSize);
+  }
 }
 
 // The usage names every command with its options; a wrong one is named.
@@ -277,8 +456,7 @@ TEST(OrvboardTest, MessagesNameTheOptionAndTheReason) {
       {{"show", d / "NEWS.ORV"}, 1, "orvboard: show: ORVANE is not set"},
       {{"addcall", d / "no/such/dir/LASTCALL.DAT", "--name", "A"},
        1,
-       "orvboard: addcall: cannot write " + (d / "no/such/dir/LASTCALL.DAT") +
-           ": No such file or directory"},
+       "orvboard: addcall: no such directory: " + (d / "no/such/dir")},
       {{"screenshot", d / "CONFIG.1"},
        2,
        "orvboard: screenshot: name the screen dump and the picture"},

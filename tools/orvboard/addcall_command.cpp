@@ -1,5 +1,6 @@
 // orvboard addcall DIR|FILE --name N ...: appends one call to LASTCALL.DAT.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "lastcall/caller_records.h"
 #include "tools/orvboard/commands.h"
 #include "tools/orvboard/value_text.h"
+#include "util/strings.h"
 
 namespace orv::board {
 namespace {
@@ -21,9 +23,12 @@ const char* kUsage =
     "usage: orvboard addcall DIR|FILE --name NAME [--location TEXT] [--login HH:MM]\n"
     "         [--logout HH:MM] [--baud TEXT] [--node N] [--seconds S] [--up BYTES]\n"
     "         [--down BYTES] [--uploads N] [--downloads N] [--flags WRCcUuDdHL]\n"
-    "         [--star | --star-value N] [--unlisted]\n"
-    "  DIR means DIR/LASTCALL.DAT. Without --seconds the length is worked out from\n"
-    "  --login and --logout (across midnight too); --seconds -1 leaves it to the listing.\n"
+    "         [--star | --star-value N] [--unlisted] [--repair]\n"
+    "  DIR means DIR/LASTCALL.DAT; a FILE that does not exist yet is made only when\n"
+    "  it is named LASTCALL.DAT in a directory that exists. Without --seconds the\n"
+    "  length is worked out from --login and --logout (across midnight too);\n"
+    "  --seconds -1 leaves it to the listing. A log that ends in a part record is\n"
+    "  refused; --repair cuts the part record off first. Nodes are 1 to 225.\n"
     "  Flags: W, R read messages, c wanted chat, C chatted, U/u upload (failed),\n"
     "  D/d download (failed), H, L lost carrier.\n";
 
@@ -37,6 +42,14 @@ int Usage(const std::string& problem) {
 bool TextOption(LastCallerRecord* call, TextField field, const std::string& option,
                 const std::string& value, std::string* error) {
   std::string bytes = UnescapeText(value, "");
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    // A control byte in a stored text would reach every later caller.
+    if (b < 0x20 || b == 0x7F) {
+      *error = option + " holds a control byte: '" + bytes + "'";
+      return false;
+    }
+  }
   if (static_cast<int>(bytes.size()) > field.room - 1) {
     *error = option + ": text of " + std::to_string(bytes.size()) + " characters, at most " +
              std::to_string(field.room - 1);
@@ -55,19 +68,55 @@ int Minutes(const std::string& hhmm) {
   return static_cast<int>(h * 60 + m);
 }
 
+int Refuse(const std::string& problem) {
+  std::fprintf(stderr, "orvboard: addcall: %s\n", ShownBytes(problem).c_str());
+  return 1;
+}
+
+// Where the call goes: DIR/LASTCALL.DAT for a directory, the file named for
+// one that exists. A new file is made only under the call log's own name in
+// a directory that exists, so a mistyped directory never becomes a file.
+bool CallLogFile(const std::string& target, std::string* file, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) {
+    *file = target + "/LASTCALL.DAT";
+    return true;
+  }
+  if (fs::exists(target, ec)) {
+    *file = target;
+    return true;
+  }
+  const fs::path path(target);
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    *error = "no such directory: " + parent.string();
+    return false;
+  }
+  if (UpperCase(Text(path.filename().string())) != "LASTCALL.DAT") {
+    *error = "no such directory: " + target +
+             " (a new call log is made only as LASTCALL.DAT in a board directory)";
+    return false;
+  }
+  *file = target;
+  return true;
+}
+
 }  // namespace
 
 int AddCallCommand(int argc, char** argv) {
   if (argc < 1 || argv[0][0] == '-') return Usage("first name the board directory or the file");
   std::string target = argv[0];
   std::map<std::string, std::string> opts;
-  bool star = false, unlisted = false;
+  bool star = false, unlisted = false, repair = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--star") {
       star = true;
     } else if (a == "--unlisted") {
       unlisted = true;
+    } else if (a == "--repair") {
+      repair = true;
     } else if (a == "--name" || a == "--location" || a == "--login" || a == "--logout" ||
                a == "--baud" || a == "--node" || a == "--seconds" || a == "--up" || a == "--down" ||
                a == "--uploads" || a == "--downloads" || a == "--flags" || a == "--star-value") {
@@ -96,7 +145,7 @@ int AddCallCommand(int argc, char** argv) {
     int64_t min, max;
     int64_t value;
   };
-  Number numbers[] = {{"--node", 0, 255, 1},
+  Number numbers[] = {{"--node", 1, 225, 1},
                       {"--up", INT32_MIN, INT32_MAX, 0},
                       {"--down", INT32_MIN, INT32_MAX, 0},
                       {"--uploads", INT16_MIN, INT16_MAX, 0},
@@ -107,9 +156,10 @@ int AddCallCommand(int argc, char** argv) {
     auto it = opts.find(n.option);
     if (it == opts.end()) continue;
     if (!ParseInteger(it->second, n.min, n.max, &n.value)) {
+      const bool node = &n == &numbers[0];
       return Usage(std::string(n.option) + ": expected a whole number from " +
                    std::to_string(n.min) + " to " + std::to_string(n.max) + ", got '" + it->second +
-                   "'");
+                   "'" + (node ? " (a board's nodes are 1 to 225)" : ""));
     }
   }
   call.SetNode(static_cast<uint8_t>(numbers[0].value));
@@ -181,29 +231,45 @@ int AddCallCommand(int argc, char** argv) {
   call.SetDownloadCount(opts.count("--downloads") ? static_cast<int16_t>(numbers[4].value)
                                                   : downloads);
 
-  std::error_code ec;
-  std::string file = target;
-  if (std::filesystem::is_directory(target, ec)) file = target + "/LASTCALL.DAT";
+  std::string file;
+  if (!CallLogFile(target, &file, &error)) return Refuse(error);
   const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::fprintf(stderr, "orvboard: addcall: cannot write %s: %s\n", file.c_str(),
-                 std::strerror(errno));
-    return 1;
+  if (fd < 0) return Refuse("cannot write " + file + ": " + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return Refuse("cannot read the size of " + file + ": " + std::strerror(err));
+  }
+  // A call after a part record would stand at the wrong offset, and every
+  // later one with it.
+  off_t size = st.st_size;
+  const off_t part = size % LastCallerRecord::kSize;
+  if (part != 0) {
+    if (!repair) {
+      close(fd);
+      return Refuse(file + " ends in a part record of " + std::to_string(part) + " bytes (" +
+                    std::to_string(size) + " bytes are not whole calls of " +
+                    std::to_string(LastCallerRecord::kSize) +
+                    "); nothing written; --repair cuts it off");
+    }
+    if (ftruncate(fd, size - part) != 0) {
+      const int err = errno;
+      close(fd);
+      return Refuse("cannot cut the part record off " + file + ": " + std::strerror(err));
+    }
+    size -= part;
+    std::fprintf(stderr,
+                 "orvboard: addcall: cut off the part record of %lld bytes at the end of %s\n",
+                 static_cast<long long>(part), ShownBytes(file).c_str());
   }
   // One write of the whole record, so a log never ends in half a call.
   const ssize_t n = write(fd, call.Data(), LastCallerRecord::kSize);
   int failed = n < 0 ? errno : (n != LastCallerRecord::kSize ? ENOSPC : 0);
+  // A short write: cut the part record off again.
+  if (n > 0 && n < LastCallerRecord::kSize) (void)ftruncate(fd, size);
   if (close(fd) != 0 && failed == 0) failed = errno;
-  if (failed != 0) {
-    std::fprintf(stderr, "orvboard: addcall: cannot write %s: %s\n", file.c_str(),
-                 std::strerror(failed));
-    if (n > 0 && n < LastCallerRecord::kSize) {
-      // A short write: cut the part record off again.
-      const auto size = std::filesystem::file_size(file, ec);
-      if (!ec) std::filesystem::resize_file(file, size - static_cast<uintmax_t>(n), ec);
-    }
-    return 1;
-  }
+  if (failed != 0) return Refuse("cannot write " + file + ": " + std::strerror(failed));
   return 0;
 }
 
