@@ -73,8 +73,11 @@ DoorSession& Session();
 // Back to the state before startup, for tests.
 void ResetKit();
 
-// The command line as the board passed it (argument 0 is the program).
+// The command line as the board passed it (argument 0 is the program), the
+// kit's own options taken out (Options()).
 void SetCommandLine(int argc, char** argv);
+// Argument `n` set, for a node the drop file named when the command line had none.
+void SetParamStr(int n, const Text& value);
 int ParamCount();
 Text ParamStr(int n);
 
