@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bench/bench_texts.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/screen.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
 #include "lastcall/caller_records.h"
-#include "platform/screen.h"
-#include "util/text.h"
+#include "orvane/platform/console/screen.h"
+#include "orvane/util/text.h"
 
 namespace orv::bench {
 

@@ -18,7 +18,7 @@
 #include "lastcall/caller_records.h"
 #include "tests/support/board.h"
 #include "tests/support/pty.h"
-#include "util/time_text.h"
+#include "orvane/util/time_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/bench_texts.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/expand_codes.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/expand_codes.h"
 
 namespace {
 

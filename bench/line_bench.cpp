@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "doorkit/comm/fossil_driver.h"
-#include "doorkit/comm/uart_driver.h"
-#include "platform/lines.h"
-#include "platform/pc_hardware.h"
+#include "orvane/doorkit/comm/fossil_driver.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/pc_hardware.h"
 
 namespace {
 

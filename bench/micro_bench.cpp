@@ -17,10 +17,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_texts.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "doorkit/output/expand_codes.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/console/screen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/process.h"
+#include "orvane/platform/dos/process.h"
 
 namespace orv {
 

@@ -7,8 +7,8 @@
 
 #include "lastcall/caller_records.h"
 #include "lastcall/list_config.h"
-#include "platform/dos_files.h"
-#include "util/text.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/util/text.h"
 
 namespace orv {
 

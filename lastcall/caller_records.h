@@ -1,7 +1,7 @@
 // The board's call log and node statistics records, as the board writes them.
 #pragma once
 
-#include "util/record.h"
+#include "orvane/util/record.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 
 #include "lastcall/list_config.h"
 #include "lastcall/totals.h"
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv {
 

@@ -1,9 +1,9 @@
 #include "lastcall/list_config.h"
 
-#include "platform/dos_files.h"
-#include "util/file_exists.h"
-#include "util/numbers.h"
-#include "util/strings.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/util/file_exists.h"
+#include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv {
 

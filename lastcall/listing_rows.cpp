@@ -1,7 +1,7 @@
 #include "lastcall/listing_rows.h"
 
-#include "util/numbers.h"
-#include "util/strings.h"
+#include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 
 #include "lastcall/caller_records.h"
 #include "lastcall/list_config.h"
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv {
 

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "doorkit/comm/uart_driver.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/startup.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/startup.h"
 #include "lastcall/run_last_callers.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
 
 #ifndef ORVANE_VERSION_TEXT
 #define ORVANE_VERSION_TEXT "1.0Beta"

@@ -1,19 +1,19 @@
 #include "lastcall/run_last_callers.h"
 
-#include "doorkit/core/kit.h"
-#include "doorkit/core/shutdown.h"
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "lastcall/call_log_walk.h"
 #include "lastcall/footer.h"
 #include "lastcall/list_config.h"
 #include "lastcall/listing_rows.h"
 #include "lastcall/totals.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "util/file_exists.h"
-#include "util/numbers.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
+#include "orvane/util/file_exists.h"
+#include "orvane/util/numbers.h"
 
 namespace orv {
 namespace {

@@ -1,8 +1,8 @@
 #include "lastcall/totals.h"
 
-#include "platform/dos_files.h"
-#include "platform/process.h"
-#include "util/numbers.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/util/numbers.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "lastcall/caller_records.h"
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv {
 

@@ -1,16 +1,16 @@
 // hello_door: the smallest door on the ORVANE door kit. It greets the caller
 // by name, shows the board's HELLO display file when there is one, waits for
 // a key and ends. Run it as a board runs any door: `hello_door NODE`.
-#include "doorkit/comm/uart_driver.h"
-#include "doorkit/console/input.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/shutdown.h"
-#include "doorkit/core/startup.h"
-#include "doorkit/files/display_file.h"
-#include "doorkit/output/pipeline.h"
-#include "doorkit/supervision/supervision.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/core/startup.h"
+#include "orvane/doorkit/files/display_file.h"
+#include "orvane/doorkit/output/pipeline.h"
+#include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
 
 int main(int argc, char** argv) {
   // The kit's start, as every door makes it: node, records, line, screen.

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "doorkit/chat/line_chat.h"
-#include "doorkit/comm/com.h"
-#include "doorkit/comm/com_port.h"
-#include "doorkit/console/input.h"
-#include "platform/fossil_service.h"
+#include "orvane/doorkit/chat/line_chat.h"
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/platform/pc/fossil_service.h"
 #include "tests/chat/chat_fixture.h"
 
 namespace orv::test {

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv::test {
 

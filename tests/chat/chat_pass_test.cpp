@@ -1,4 +1,4 @@
-#include "doorkit/chat/chat_pass.h"
+#include "orvane/doorkit/chat/chat_pass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "doorkit/chat/line_chat.h"
+#include "orvane/doorkit/chat/line_chat.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "tests/chat/chat_fixture.h"
-#include "util/strings.h"
+#include "orvane/util/strings.h"
 
 namespace orv::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "doorkit/chat/replacement_table.h"
+#include "orvane/doorkit/chat/replacement_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/chat/chat_fixture.h"
-#include "util/strings.h"
+#include "orvane/util/strings.h"
 
 namespace orv::test {
 namespace {

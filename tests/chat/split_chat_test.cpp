@@ -1,11 +1,11 @@
-#include "doorkit/chat/split_chat.h"
+#include "orvane/doorkit/chat/split_chat.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "doorkit/console/hot_keys.h"
+#include "orvane/doorkit/console/hot_keys.h"
 #include "tests/chat/chat_fixture.h"
 
 namespace orv::test {

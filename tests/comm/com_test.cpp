@@ -1,13 +1,13 @@
-#include "doorkit/comm/com.h"
+#include "orvane/doorkit/comm/com.h"
 
 #include <gtest/gtest.h>
 
-#include "doorkit/comm/com_port.h"
-#include "doorkit/comm/uart_driver.h"
-#include "doorkit/core/kit.h"
-#include "platform/fossil_service.h"
-#include "platform/lines.h"
-#include "platform/pc_hardware.h"
+#include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/pc/fossil_service.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/pc_hardware.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace orv {

@@ -4,13 +4,13 @@
 #include <thread>
 #include <vector>
 
-#include "doorkit/comm/fossil_driver.h"
-#include "platform/fossil_service.h"
-#include "platform/lines.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/comm/fossil_driver.h"
+#include "orvane/platform/pc/fossil_service.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/comm/comm_fixture.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv {
 namespace {

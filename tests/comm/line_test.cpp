@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "platform/line_backend.h"
-#include "platform/line_codec.h"
-#include "platform/line_setting.h"
+#include "orvane/platform/line/line_backend.h"
+#include "orvane/platform/line/line_codec.h"
+#include "orvane/platform/line/line_setting.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace orv {

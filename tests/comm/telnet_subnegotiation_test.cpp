@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/line_codec.h"
+#include "orvane/platform/line/line_codec.h"
 
 namespace orv {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "doorkit/comm/uart_driver.h"
-#include "platform/lines.h"
-#include "platform/pc_hardware.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/pc_hardware.h"
 #include "tests/comm/comm_fixture.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv {
 namespace {

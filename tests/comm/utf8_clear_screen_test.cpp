@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/line_backend.h"
+#include "orvane/platform/line/line_backend.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace orv {

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "doorkit/core/kit.h"
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "util/clock.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
+#include "orvane/util/clock.h"
 #include "tests/support/test_kit.h"
 
 namespace orv::test {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "doorkit/console/input.h"
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
 

@@ -1,13 +1,13 @@
-#include "doorkit/console/input.h"
+#include "orvane/doorkit/console/input.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "doorkit/console/hot_keys.h"
-#include "doorkit/console/status_line.h"
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/process_runner.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "doorkit/console/input.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/string_base.h"
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/string_base.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "tests/console/console_fixture.h"
 
 namespace orv::test {

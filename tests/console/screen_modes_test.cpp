@@ -1,12 +1,12 @@
-#include "doorkit/console/screen_modes.h"
+#include "orvane/doorkit/console/screen_modes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "doorkit/core/kit.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/local_screen_fixture.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "doorkit/console/status_line.h"
+#include "orvane/doorkit/console/status_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Other boards' drop files: each format read into the same facts, each bad
 // file refused with the line that is wrong.
-#include "doorkit/core/board_drop_file.h"
+#include "orvane/doorkit/core/board_drop_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "doorkit/core/drop_file_load.h"
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/drop_file_load.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/core/core_fixture.h"
 
 namespace orv::test {

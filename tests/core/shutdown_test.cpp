@@ -1,15 +1,15 @@
-#include "doorkit/core/shutdown.h"
+#include "orvane/doorkit/core/shutdown.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/core/startup.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/startup.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/core/core_fixture.h"
-#include "util/strings.h"
+#include "orvane/util/strings.h"
 
 namespace orv::test {
 namespace {

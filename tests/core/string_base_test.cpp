@@ -1,11 +1,11 @@
-#include "doorkit/core/string_base.h"
+#include "orvane/doorkit/core/string_base.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "platform/process.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/dos/process.h"
 #include "tests/core/core_fixture.h"
 
 namespace orv::test {

@@ -1,4 +1,4 @@
-#include "doorkit/core/system_config.h"
+#include "orvane/doorkit/core/system_config.h"
 
 #include <gtest/gtest.h>
 

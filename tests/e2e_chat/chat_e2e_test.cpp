@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 #include "tests/e2e_chat/chat_session.h"
 
@@ -219,6 +219,115 @@ TEST_F(ChatE2e, TheCallerHangingUpInAChatEndsTheSession) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(board_.ReadScreenDump().FindRow("Lost carrier"), 0) << key;
   }
+}
+
+TEST_F(ChatE2e, TheSysopsTerminalClosingEndsTheChatAndTheDoorGoesOn) {
+  for (const char* key : {kF1, kF3}) {
+    const bool line = key == kF1;
+    SCOPED_TRACE(line ? "line chat" : "split chat");
+    ChatSession session(&board_);
+    ASSERT_TRUE(session.Ok());
+    board_.Write();
+    session.Start();
+    ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+    session.SysopTypes(key);
+    const char* opening = line ? "Welcome to chat" : "[split frame]";
+    ASSERT_TRUE(session.CallerSees(opening));
+    session.SysopTerminalCloses();
+    // Nobody is left to press ESC: the chat ends as ESC ends it, and the
+    // door goes on headless to its usual end.
+    const RunResult r = session.Finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string ended = line ? "  Sysop ended linechat." : "  Sysop ended splitchat.";
+    EXPECT_NE(Log().find(ended), std::string::npos) << Log();
+    const std::string received = session.Received();
+    const size_t opened = received.rfind(opening);
+    ASSERT_NE(opened, std::string::npos);
+    // The caller sees the chat close: the closing file, or the split
+    // screen cleared.
+    EXPECT_NE(received.find(line ? "Chat is over" : "\x1b[2J", opened), std::string::npos);
+    const ScreenDump dump = board_.ReadScreenDump();
+    EXPECT_EQ(dump.FindRow("Lost carrier"), 0) << dump.Text();
+    EXPECT_EQ(NodeStatus(), 17);
+  }
+}
+
+TEST_F(ChatE2e, AltVSendsTheNamedFileAndTheSessionStaysSupervisedMeanwhile) {
+  enum class Then { kEnter, kCallerHangsUp, kTerminalCloses };
+  const struct {
+    Then then;
+    const char* name;
+    bool sent;
+  } cases[] = {
+      {Then::kEnter, "Enter", true},
+      // The session ends without waiting for the sysop's Enter.
+      {Then::kCallerHangsUp, "caller hangs up", false},
+      // A name cut off by the terminal going away is never sent; the door
+      // goes on headless to its usual end.
+      {Then::kTerminalCloses, "terminal closes", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatSession session(&board_);
+    ASSERT_TRUE(session.Ok());
+    board_.WriteText("SECRET.TXT", "the file for the caller\r\n");
+    board_.Write();
+    session.Start();
+    ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+    session.SysopTypes("\x1bv");
+    ASSERT_TRUE(session.SysopSees("Enter local filename to view:"));
+    session.SysopTypes("SECRET.TXT");
+    ASSERT_TRUE(session.SysopSees("view:SECRET.TXT"));
+    switch (c.then) {
+      case Then::kEnter:
+        session.SysopTypes("\r");
+        ASSERT_TRUE(session.CallerSees("the file for the caller"));
+        session.CallerTypes("x");
+        break;
+      case Then::kCallerHangsUp:
+        session.CallerHangsUp();
+        break;
+      case Then::kTerminalCloses:
+        session.SysopTerminalCloses();
+        break;
+    }
+    const RunResult r = session.Finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(session.Received().find("the file for the caller") != std::string::npos, c.sent);
+    const ScreenDump dump = board_.ReadScreenDump();
+    EXPECT_EQ(dump.FindRow("Lost carrier") != 0, c.then == Then::kCallerHangsUp) << dump.Text();
+  }
+}
+
+TEST_F(ChatE2e, ALineChatWhereOnlyTheSysopTypesEndsAtTheTimeLimit) {
+  // 240 s left; the clock runs 30 times faster, the sysop types every 15 s
+  // of it and the caller never.
+  board_.drop.SetSecondsLeft(240);
+  board_.strings[200] = "Only a few minutes left!";
+  board_.WriteText("NOTIME.ANS", "Your time is up\r\n");
+  ChatSession session(&board_);
+  ASSERT_TRUE(session.Ok());
+  board_.Write();
+  session.Start({{"ORVANE_CLOCK", "2026-12-22T12:00:00*30"}});
+  ASSERT_TRUE(session.CallerSees(kPrompt, 10000));
+  session.SysopTypes(kF1);
+  ASSERT_TRUE(session.CallerSees("Welcome to chat"));
+  // Well past the limit: 16 s of typing is 8 minutes on the door's clock.
+  for (int i = 0; i < 32 && !session.Ended(); ++i) {
+    session.SysopTypes("a");
+    session.Settle(500);
+  }
+  ASSERT_TRUE(session.Ended()) << "the chat outlived the caller's time";
+  const RunResult r = session.Finish();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string received = session.Received();
+  const size_t warned = received.find("Only a few minutes left!");
+  EXPECT_NE(warned, std::string::npos);
+  EXPECT_NE(received.find("Your time is up", warned == std::string::npos ? 0 : warned),
+            std::string::npos);
+  const ScreenDump dump = board_.ReadScreenDump();
+  EXPECT_NE(dump.FindRow("Usertime expired"), 0) << dump.Text();
+  EXPECT_EQ(Log().find("Sysop ended linechat."), std::string::npos) << Log();
 }
 
 }  // namespace

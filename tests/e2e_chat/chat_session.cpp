@@ -25,7 +25,7 @@ ChatSession::~ChatSession() {
   if (door_end_ >= 0) close(door_end_);
 }
 
-void ChatSession::Start() {
+void ChatSession::Start(const std::map<std::string, std::string>& env) {
   reader_ = std::thread([this] {
     char buffer[4096];
     while (!done_) {
@@ -37,11 +37,11 @@ void ChatSession::Start() {
       received_.append(buffer, static_cast<size_t>(n));
     }
   });
-  door_ = std::thread([this] {
-    result_ = board_->Run({"1"},
-                          {{"ORVANE_CONSOLE", terminal_.SlavePath()},
-                           {"ORVANE_COM1", "fd:" + std::to_string(door_end_)}},
-                          "", {door_end_});
+  door_ = std::thread([this, env] {
+    std::map<std::string, std::string> all = env;
+    all["ORVANE_CONSOLE"] = terminal_.SlavePath();
+    all["ORVANE_COM1"] = "fd:" + std::to_string(door_end_);
+    result_ = board_->Run({"1"}, all, "", {door_end_});
     done_ = true;
   });
 }

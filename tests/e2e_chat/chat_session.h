@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,8 +29,11 @@ class ChatSession {
   ChatSession& operator=(const ChatSession&) = delete;
   bool Ok() const { return terminal_.Ok() && door_end_ >= 0; }
 
-  // Starts the door; the board must be written.
-  void Start();
+  // Starts the door, `env` added to its environment; the board must be
+  // written.
+  void Start(const std::map<std::string, std::string>& env = {});
+  // True once the door has ended.
+  bool Ended() const { return done_; }
   // Waits for the door's end (draining the console meanwhile).
   RunResult Finish();
 
@@ -37,6 +41,8 @@ class ChatSession {
   void CallerTypes(const std::string& bytes);
   // The caller's end of the line goes down.
   void CallerHangsUp();
+  // The sysop's terminal closes.
+  void SysopTerminalCloses() { terminal_.Close(); }
 
   // Bounded waits for a text on the caller's or the sysop's picture.
   bool CallerSees(const std::string& text, int timeout_ms = 5000);

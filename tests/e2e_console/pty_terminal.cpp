@@ -23,11 +23,17 @@ PtyTerminal::PtyTerminal(int rows, int columns) {
 }
 
 PtyTerminal::~PtyTerminal() {
+  Close();
+}
+
+void PtyTerminal::Close() {
   if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);
+  slave_ = master_ = -1;
 }
 
 void PtyTerminal::Type(const std::string& keys) {
+  if (master_ < 0) return;
   size_t done = 0;
   while (done < keys.size()) {
     const ssize_t n = write(master_, keys.data() + done, keys.size() - done);
@@ -40,6 +46,10 @@ void PtyTerminal::Type(const std::string& keys) {
 }
 
 void PtyTerminal::Drain(int ms) {
+  if (master_ < 0) {
+    poll(nullptr, 0, ms);
+    return;
+  }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     char buf[8192];

@@ -28,6 +28,8 @@ class PtyTerminal {
   // Drains the drawing for `ms` milliseconds (keeps the door from blocking).
   void Drain(int ms);
   const std::string& Drawn() const { return drawn_; }
+  // The sysop closes the terminal: both ends go, the door's end hangs up.
+  void Close();
 
  private:
   int master_ = -1;

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 #include "tests/support/process_runner.h"
 

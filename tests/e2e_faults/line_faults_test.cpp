@@ -1,10 +1,12 @@
 // The caller's line failing under the door: gone during the listing or a
-// file display, or a caller who stops reading for a long time.
+// file display, a caller who stops reading for a long time, or one who holds
+// output with XOFF, while the sysop and the clock still act.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -186,6 +188,69 @@ TEST_F(LineFaults, CallerVanishingDuringAChatIsALostCarrier) {
   EXPECT_EQ(NodeFileStatus(), 0);
   close(console.master);
   close(console.slave);
+}
+
+TEST_F(LineFaults, SysopHangsUpWhileTheCallerReadsNothing) {
+  LongListing(3000);
+  const int small = 16384;
+  setsockopt(door_end_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  PtyPair console;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+  {
+    Drain drain(console.master);
+    Start({"1", "3000"}, {{"ORVANE_CONSOLE", console.slave_path}});
+    std::string got;
+    ASSERT_TRUE(ReadUntil(caller_, "Caller 2999", 10000, &got));
+    // The caller reads no more; the listing backs up in the door.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(door_.Wait(0)) << "the listing did not back up";
+    ASSERT_EQ(write(console.master, "\x1bh", 2), 2);  // the sysop's Alt-H
+    // Long before the line would give the caller up, and unread.
+    ASSERT_TRUE(door_.Wait(10000)) << "Alt-H did not act while output waited";
+  }
+  EXPECT_EQ(door_.KilledBy(), 0);
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  const ScreenDump dump = board_.ReadScreenDump();
+  EXPECT_NE(dump.FindRow("Sysop hangup."), 0) << dump.Text();
+  EXPECT_EQ(dump.FindRow("Lost carrier"), 0) << dump.Text();
+  EXPECT_EQ(NodeFileStatus(), 0);
+  close(console.master);
+  close(console.slave);
+}
+
+TEST_F(LineFaults, CallerRepeatingXoffStillEndsAtTheTimeLimit) {
+  LongListing(3000);
+  board_.config.SetCommType(2);  // the kit's own UART driver keeps XON/XOFF
+  board_.drop.SetSecondsLeft(120);
+  board_.drop.SetTimeLeftBase("12:00:00");
+  // Two minutes of the clock pass in two seconds.
+  Start({"1", "3000"}, {{"ORVANE_CLOCK", "2026-12-22T12:00:00*60"}});
+  std::atomic<bool> stop{false};
+  std::string got;
+  std::thread caller([&] {
+    while (!stop) {
+      (void)send(caller_, "\x13", 1, MSG_NOSIGNAL);
+      char buf[4096];
+      const ssize_t n = recv(caller_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const bool ended = door_.Wait(20000);
+  stop = true;
+  caller.join();
+  ASSERT_TRUE(ended) << "the held output outlived the time limit";
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  const ScreenDump dump = board_.ReadScreenDump();
+  EXPECT_NE(dump.FindRow("Usertime expired"), 0) << dump.Text();
+  // Everything the door sent, up to its hang-up: the time ran out while XOFF
+  // held the listing, not at the prompt after it (where a door that did not
+  // look at the time while output waited ended, once XOFF no longer held).
+  ReadsEnd(caller_, 5000, &got);
+  EXPECT_EQ(got.find("Press any key"), std::string::npos)
+      << got.substr(got.size() > 300 ? got.size() - 300 : 0);
+  EXPECT_EQ(NodeFileStatus(), 0);
 }
 
 }  // namespace

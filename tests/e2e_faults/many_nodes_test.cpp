@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 #include "tests/e2e_faults/door_process.h"
 #include "tests/support/board.h"

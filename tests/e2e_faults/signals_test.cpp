@@ -1,6 +1,7 @@
 // Signals from outside: SIGTERM and SIGINT end the session in order, SIGHUP
-// from the sysop's terminal going away leaves the caller's session running,
-// and SIGHUP on the terminal that is the caller's line is a lost carrier.
+// from the sysop's terminal going away leaves the caller's session running
+// but ends a session without a caller, and SIGHUP on the terminal that is
+// the caller's line is a lost carrier.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -130,6 +132,79 @@ TEST_F(SignalRun, HangupOnTheTerminalThatIsTheLineIsALostCarrier) {
   EXPECT_EQ(NodeFileStatus(), 0);
   close(line.master);
   close(line.slave);
+}
+
+// A session without a caller: when the sysop's terminal goes away, nobody is
+// left, and the session ends in order as a SIGHUP ends it.
+class LocalSessionRun : public SignalRun {
+ protected:
+  LocalSessionRun() { board_.config.SetBaudRate(0); }
+};
+
+TEST_F(LocalSessionRun, TheSysopsTerminalGoingAwayEndsTheSession) {
+  enum class Way { kClosedByPath, kHangupSignal, kControllingTerminalClosed };
+  const struct {
+    Way way;
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {Way::kClosedByPath, "console closed", "Ended: the local console hung up."},
+      {Way::kHangupSignal, "SIGHUP", "Ended by signal 1."},
+      {Way::kControllingTerminalClosed, "controlling terminal closed", "Ended by signal 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBoard& board = board_;
+    std::remove(board.Path("NODE.1").c_str());
+    std::remove(board.ScreenDumpPath().c_str());
+    board.Write();
+    PtyPair console;
+    ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+    DoorProcess door;
+    const bool controlling = c.way == Way::kControllingTerminalClosed;
+    const std::map<std::string, std::string> env = {
+        {"ORVANE_CONSOLE", controlling ? "tty" : console.slave_path}};
+    ASSERT_TRUE(door.Start(board, {"1"}, env, {}, logs_.Path(), controlling ? console.slave : -1));
+    std::string drawn;
+    ASSERT_TRUE(ReadUntil(console.master, kPrompt, 10000, &drawn)) << drawn;
+    if (c.way == Way::kHangupSignal) {
+      door.Signal(SIGHUP);
+      Drain drain(console.master);
+      ASSERT_TRUE(door.Wait(5000));
+    } else {
+      close(console.master);
+      close(console.slave);
+      console.master = console.slave = -1;
+      ASSERT_TRUE(door.Wait(5000));
+    }
+    EXPECT_EQ(door.KilledBy(), 0);
+    EXPECT_EQ(door.ExitCode(), 128 + SIGHUP) << door.Err();
+    EXPECT_EQ(NodeFileStatus(), 0);
+    const ScreenDump dump = board.ReadScreenDump();
+    ASSERT_TRUE(dump.valid);
+    EXPECT_NE(dump.FindRow(c.message), 0) << dump.Text();
+    EXPECT_NE(dump.FindRow("Earlier Caller"), 0) << dump.Text();
+    if (console.master >= 0) close(console.master);
+    if (console.slave >= 0) close(console.slave);
+  }
+}
+
+TEST_F(LocalSessionRun, WhileTheTerminalStaysTheSysopsKeyEndsItAsUsual) {
+  board_.Write();
+  PtyPair console;
+  ASSERT_TRUE(OpenPtyPair(25, 80, &console));
+  ASSERT_TRUE(
+      door_.Start(board_, {"1"}, {{"ORVANE_CONSOLE", console.slave_path}}, {}, logs_.Path()));
+  std::string drawn;
+  ASSERT_TRUE(ReadUntil(console.master, kPrompt, 10000, &drawn)) << drawn;
+  ASSERT_EQ(write(console.master, "x", 1), 1);
+  {
+    Drain drain(console.master);
+    ASSERT_TRUE(door_.Wait(5000));
+  }
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  close(console.master);
+  close(console.slave);
 }
 
 }  // namespace

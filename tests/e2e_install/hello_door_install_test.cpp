@@ -129,7 +129,7 @@ class HelloDoorInstall : public ::testing::Test {
 TEST_F(HelloDoorInstall, PutsTheProgramsManPagesHeadersAndPackagesUnderThePrefix) {
   for (const std::string& path : std::vector<std::string>{
            "bin/lastcall", "bin/orvboard", "share/man/man1/lastcall.1", "share/man/man1/orvboard.1",
-           "include/orvane/doorkit/core/startup.h", "include/orvane/platform/screen.h",
+           "include/orvane/doorkit/core/startup.h", "include/orvane/platform/console/screen.h",
            "include/orvane/util/text.h", kLibDir + "/liborvane_doorkit.a",
            kLibDir + "/pkgconfig/orvane-doorkit.pc",
            kLibDir + "/cmake/OrvaneDoorKit/OrvaneDoorKitConfig.cmake"}) {
@@ -181,6 +181,41 @@ TEST_F(HelloDoorInstall, PkgConfigGivesWhatBuildsTheExample) {
 
   MakeBoard();
   ExpectGreeted(RunDoor(work_ / "hello_door"));
+}
+
+// A door with headers of its own beside its source, found through -I., keeps
+// them: every include of the kit is written from the kit's own root.
+TEST_F(HelloDoorInstall, ADoorsOwnUtilTextHeaderDoesNotReplaceTheKits) {
+  const std::map<std::string, std::string> env = {
+      {"PKG_CONFIG_PATH", Prefix() + "/" + kLibDir + "/pkgconfig"}};
+  const RunResult flags = Tool(ORV_PKG_CONFIG_BIN, {"--cflags", "--libs", "orvane-doorkit"}, env);
+  ASSERT_EQ(flags.exit_code, 0) << flags.err;
+
+  const std::string door = work_ / "own_headers";
+  ASSERT_EQ(Tool("/bin/mkdir", {"-p", door + "/util"}).exit_code, 0);
+  WriteFile(door + "/util/text.h",
+            "#pragma once\n"
+            "// The door's own texts, nothing like the kit's.\n"
+            "namespace mydoor { struct Text { const char* words; }; }\n");
+  WriteFile(door + "/main.cpp",
+            "#include \"util/text.h\"\n"
+            "#include <orvane/doorkit/output/pipeline.h>\n"
+            "#include <orvane/util/text.h>\n"
+            "int main() {\n"
+            "  mydoor::Text own{\"mine\"};\n"
+            "  orv::Text kits(own.words);\n"
+            "  return kits.Length() == 4 ? 0 : 1;\n"
+            "}\n");
+  std::vector<std::string> args = {"-I" + door, door + "/main.cpp", "-o", door + "/door"};
+  std::istringstream words(flags.out);
+  for (std::string word; words >> word;) args.push_back(word);
+  RunOptions o;
+  o.args = args;
+  o.cwd = door;
+  o.timeout_ms = 120000;
+  const RunResult compiled = RunProgram(ORV_CXX_COMPILER, o);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  EXPECT_EQ(Tool(door + "/door", {}).exit_code, 0);
 }
 
 }  // namespace

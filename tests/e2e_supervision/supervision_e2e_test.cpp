@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 #include "tests/support/board.h"
 

@@ -1,4 +1,4 @@
-#include "doorkit/files/conferences.h"
+#include "orvane/doorkit/files/conferences.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/output/expand_codes.h"
-#include "platform/process.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/dos/process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

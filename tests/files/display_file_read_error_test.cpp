@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/files/display_file.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/files/display_file.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

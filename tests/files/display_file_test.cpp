@@ -1,4 +1,4 @@
-#include "doorkit/files/display_file.h"
+#include "orvane/doorkit/files/display_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/core/kit.h"
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
 

@@ -1,38 +1,17 @@
 // The node file on a full disk: the board keeps seeing the old record, never
 // an empty or half-written one.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/files/node_status.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {
 namespace {
-
-// Files may grow to `bytes` at most while it lives: a disk that is full.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = SIG_DFL;
-};
 
 TEST(NodeStatusFullDisk, OldRecordStaysWhenTheNewOneCannotBeWritten) {
   test::TempDir dir;
@@ -46,7 +25,7 @@ TEST(NodeStatusFullDisk, OldRecordStaysWhenTheNewOneCannotBeWritten) {
 
   Drop().SetUserName("Second Caller");
   {
-    const FileSizeLimit full(40);  // less than one record
+    const test::FileSizeLimit full(40);  // less than one record
     WriteNodeStatus(0, "");
   }
   EXPECT_EQ(test::ReadFile(dir / "NODE.2"), before);

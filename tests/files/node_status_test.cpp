@@ -1,12 +1,14 @@
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/files/node_status.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {
@@ -80,6 +82,45 @@ TEST_F(NodeStatusTest, UnwritableDirectoryIsSilent) {
   WriteNodeStatus(0, "");
   EXPECT_FALSE(test::PathExists(dir_ / "missing"));
 }
+
+// What stands at the temporary name NODE.4$ before the write: whatever it
+// is, the node file gets the new record and nothing else is touched.
+struct LeftoverCase {
+  const char* what;
+  bool link;  // a symbolic link to a victim file, else a stale regular file
+};
+
+class NodeStatusLeftoverTest : public NodeStatusTest,
+                               public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(NodeStatusLeftoverTest, NewRecordWrittenAndNothingElseTouched) {
+  const std::string victim = dir_ / "victim";
+  const std::string victim_bytes = "not the node file";
+  test::WriteFile(victim, victim_bytes);
+  if (GetParam().link) {
+    ASSERT_EQ(symlink(victim.c_str(), (dir_ / "NODE.4$").c_str()), 0);
+  } else {
+    test::WriteFile(dir_ / "NODE.4$", std::string(300, 'x'));
+  }
+
+  WriteNodeStatus(5, "reading");
+  size_t size = 0;
+  const NodeStatusRecord r = ReadBack(&size);
+  EXPECT_EQ(size, 106u);
+  EXPECT_EQ(r.Status(), 5);
+  EXPECT_EQ(r.UserName().Str(), "Ada Lovelace");
+  EXPECT_EQ(test::ReadFile(victim), victim_bytes);
+  struct stat st {};
+  EXPECT_EQ(lstat((dir_ / "NODE.4").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));  // the file itself, not a link
+  EXPECT_FALSE(test::PathExists(dir_ / "NODE.4$"));
+  EXPECT_NE(lstat((dir_ / "NODE.4$").c_str(), &st), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, NodeStatusLeftoverTest,
+                         ::testing::Values(LeftoverCase{"LinkToVictim", true},
+                                           LeftoverCase{"StaleTempFile", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace orv

@@ -1,9 +1,9 @@
 // The local emulator fed any byte stream in any window: the cursor stays in
 // the window, a held sequence never grows past its bound, and a space ends
 // whatever sequence is open.
-#include "doorkit/console/screen_modes.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/console/screen_modes.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

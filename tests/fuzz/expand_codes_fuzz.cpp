@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "doorkit/core/drop_file.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "doorkit/output/expand_codes.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace {
 

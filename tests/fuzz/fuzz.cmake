@@ -18,3 +18,9 @@ foreach(src ${FUZZ_SOURCES})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzz_targets ${name})
 endforeach()
+
+# The board tool's readers, without its main, for orvboard_fuzz.
+list(FILTER ORVBOARD_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(orvboard_fuzz_lib STATIC ${ORVBOARD_SOURCES})
+target_link_libraries(orvboard_fuzz_lib PUBLIC lastcall_lib)
+target_link_libraries(orvboard_fuzz PRIVATE orvboard_fuzz_lib)

@@ -1,15 +1,16 @@
 #include "tests/fuzz/fuzz_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/test_kit.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv::fuzz {
 
@@ -27,17 +28,10 @@ void EndRun() {
 
 namespace {
 
-// The board's files are flat: remove them, then the directory.
+// Everything in the board directory, then the directory.
 void RemoveBoardDir() {
-  const std::string& dir = BoardDir();
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") unlink((dir + "/" + name).c_str());
-    }
-    closedir(d);
-  }
-  rmdir(dir.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(BoardDir(), ec);
 }
 
 }  // namespace
@@ -78,6 +72,41 @@ void WriteBoardFile(const std::string& name, std::string_view bytes) {
 
 void RemoveBoardFile(const std::string& name) {
   unlink((BoardDir() + "/" + name).c_str());
+}
+
+void ClearBoardDir() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(BoardDir(), ec)) {
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+void AbsoluteCorpusPaths(int* argc, char*** argv) {
+  // Kept for the whole run: libFuzzer holds on to argv.
+  static std::vector<std::string>& args = *new std::vector<std::string>;
+  static std::vector<char*>& pointers = *new std::vector<char*>;
+  const auto absolute = [](const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+  };
+  static const char* const kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+  for (int i = 0; i < *argc; ++i) {
+    std::string a = (*argv)[i];
+    if (i > 0 && !a.empty() && a[0] != '-') {
+      a = absolute(a);
+    } else {
+      for (const char* flag : kPathFlags) {
+        const std::string f = flag;
+        if (a.compare(0, f.size(), f) == 0) a = f + absolute(a.substr(f.size()));
+      }
+    }
+    args.push_back(a);
+  }
+  for (std::string& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  *argv = pointers.data();
 }
 
 }  // namespace orv::fuzz

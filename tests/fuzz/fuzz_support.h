@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/core/kit.h"
-#include "platform/process.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/dos/process.h"
 
 // A broken property is a finding: abort, so libFuzzer keeps the input. The
 // summary goes where the sanitizers report, which stays open when the runs
@@ -69,5 +69,12 @@ const std::string& BoardDir();
 // Writes `bytes` as `name` in the board directory (replacing it).
 void WriteBoardFile(const std::string& name, std::string_view bytes);
 void RemoveBoardFile(const std::string& name);
+// Removes everything a run left in the board directory (subfolders too).
+void ClearBoardDir();
+// For targets that change directory: turns the corpus folders and the
+// file-naming flags of libFuzzer's command line into absolute paths first,
+// so they still name the same place afterwards. Call from
+// LLVMFuzzerInitialize.
+void AbsoluteCorpusPaths(int* argc, char*** argv);
 
 }  // namespace orv::fuzz

@@ -3,7 +3,7 @@
 // not change the keys, and after a flush nothing is held and plain keys pass.
 #include <string>
 
-#include "platform/key_decoder.h"
+#include "orvane/platform/console/key_decoder.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

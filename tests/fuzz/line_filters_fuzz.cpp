@@ -4,9 +4,9 @@
 // more than one unfinished character.
 #include <string>
 
-#include "platform/line_codec.h"
+#include "orvane/platform/line/line_codec.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/cp437.h"
+#include "orvane/util/cp437.h"
 
 namespace {
 

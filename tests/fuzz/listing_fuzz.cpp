@@ -17,20 +17,20 @@
 #include <thread>
 #include <vector>
 
-#include "doorkit/comm/com_port.h"
-#include "doorkit/comm/uart_driver.h"
-#include "doorkit/console/screen_modes.h"
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/startup.h"
-#include "doorkit/core/system_config.h"
+#include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/doorkit/console/screen_modes.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/startup.h"
+#include "orvane/doorkit/core/system_config.h"
 #include "lastcall/run_last_callers.h"
-#include "platform/console.h"
-#include "platform/line_backend.h"
-#include "platform/lines.h"
-#include "platform/pc_hardware.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/line/line_backend.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/platform/pc/pc_hardware.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace {
 
@@ -106,6 +106,13 @@ void CheckCursor() {
 }
 
 }  // namespace
+
+// The run changes directory: the corpus given on the command line must not
+// depend on where it was started.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  orv::fuzz::AbsoluteCorpusPaths(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = (SetUpProcess(), true);

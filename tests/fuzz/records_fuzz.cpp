@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
-#include "doorkit/console/input.h"
-#include "doorkit/core/drop_file_load.h"
-#include "doorkit/core/startup.h"
-#include "doorkit/core/string_base.h"
-#include "doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/core/drop_file_load.h"
+#include "orvane/doorkit/core/startup.h"
+#include "orvane/doorkit/core/string_base.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
 #include "lastcall/call_log_walk.h"
 #include "lastcall/listing_rows.h"
 #include "lastcall/totals.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include <string>
 
-#include "doorkit/chat/chat_pass.h"
-#include "doorkit/chat/line_chat.h"
-#include "doorkit/chat/replacement_table.h"
-#include "doorkit/files/conferences.h"
-#include "doorkit/supervision/clock_texts.h"
-#include "doorkit/supervision/events.h"
+#include "orvane/doorkit/chat/chat_pass.h"
+#include "orvane/doorkit/chat/line_chat.h"
+#include "orvane/doorkit/chat/replacement_table.h"
+#include "orvane/doorkit/files/conferences.h"
+#include "orvane/doorkit/supervision/clock_texts.h"
+#include "orvane/doorkit/supervision/events.h"
 #include "lastcall/list_config.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace {
 
@@ -131,6 +131,13 @@ void Replacements(orv::fuzz::Input& in) {
 }
 
 }  // namespace
+
+// The run changes directory: the corpus given on the command line must not
+// depend on where it was started.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  orv::fuzz::AbsoluteCorpusPaths(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool in_board = chdir(orv::fuzz::BoardDir().c_str()) == 0;

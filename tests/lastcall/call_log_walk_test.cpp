@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {

@@ -1,12 +1,12 @@
-#include "doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "doorkit/core/kit.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/local_screen_fixture.h"
 
 namespace orv {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/local_screen_fixture.h"
 
 namespace orv {

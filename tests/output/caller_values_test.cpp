@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/output/expand_codes.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/test_kit.h"
 
 namespace orv {

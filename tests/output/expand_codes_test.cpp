@@ -1,4 +1,4 @@
-#include "doorkit/output/expand_codes.h"
+#include "orvane/doorkit/output/expand_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/support/test_kit.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv {
 namespace {

@@ -1,11 +1,11 @@
-#include "doorkit/output/local_codes.h"
+#include "orvane/doorkit/output/local_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/local_screen_fixture.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "doorkit/output/expand_codes.h"
+#include "orvane/doorkit/output/expand_codes.h"
 #include "tests/support/local_screen_fixture.h"
 
 namespace orv {

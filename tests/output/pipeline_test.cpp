@@ -1,21 +1,21 @@
-#include "doorkit/output/pipeline.h"
+#include "orvane/doorkit/output/pipeline.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "doorkit/comm/com.h"
-#include "doorkit/comm/com_port.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/console.h"
-#include "platform/fossil_service.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/comm/com_port.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/pc/fossil_service.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/console_line.h"
+#include "orvane/platform/console/console_line.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 
 namespace orv {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/platform/vterm_view.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/screen_dump.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_files.h"
+#include "orvane/platform/dos/dos_files.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {

@@ -1,12 +1,12 @@
-#include "platform/terminal_draw.h"
+#include "orvane/platform/console/terminal_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/screen.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/platform/vterm_view.h"
-#include "util/cp437.h"
+#include "orvane/util/cp437.h"
 
 namespace orv {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/screen.h"
-#include "platform/terminal_draw.h"
+#include "orvane/platform/console/screen.h"
+#include "orvane/platform/console/terminal_draw.h"
 #include "tests/platform/vterm_view.h"
 
 namespace orv {

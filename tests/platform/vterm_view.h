@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "util/cp437.h"
+#include "orvane/util/cp437.h"
 
 namespace orv::test {
 

@@ -1,9 +1,9 @@
-#include "doorkit/core/kit.h"
-#include "doorkit/supervision/hardware.h"
-#include "doorkit/supervision/supervision.h"
-#include "doorkit/supervision/supervision_steps.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/supervision/hardware.h"
+#include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/doorkit/supervision/supervision_steps.h"
 #include "tests/supervision/kit_fixture.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv::test {
 namespace {

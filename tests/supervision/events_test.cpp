@@ -1,8 +1,8 @@
-#include "doorkit/supervision/events.h"
+#include "orvane/doorkit/supervision/events.h"
 
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/supervision/kit_fixture.h"
 
 namespace orv::test {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
 #include "tests/support/process_runner.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 #include "tests/support/test_kit.h"
 
 namespace orv::test {

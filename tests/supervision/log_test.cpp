@@ -1,9 +1,10 @@
-#include "doorkit/supervision/log.h"
+#include "orvane/doorkit/supervision/log.h"
 
 #include <string>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 #include "tests/supervision/kit_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace orv::test {
 namespace {
@@ -45,6 +46,20 @@ TEST_F(LogTest, UnwritableLogIsIgnored) {
   Config().SetLogPath(Text(dir_ / "no/such/dir"));
   WriteLog("lost");  // must neither stop nor throw
   EXPECT_FALSE(PathExists(dir_ / "no"));
+}
+
+TEST_F(LogTest, LineCutShortByAFullDiskIsTakenBack) {
+  WriteLog("first");
+  const std::string before = Log();
+  {
+    // Room for a few bytes of the next line only.
+    const FileSizeLimit full(before.size() + 5);
+    WriteLog("Sysop started linechat.");
+  }
+  EXPECT_EQ(Log(), before);
+  SetClock(12, 1, 0);
+  WriteLog("Sysop ended linechat.");
+  EXPECT_EQ(Log(), "12:00:30  first\r\n12:01:00  Sysop ended linechat.\r\n");
 }
 
 TEST_F(LogTest, LockOutAppendsTheNameEachTime) {

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "doorkit/core/kit.h"
-#include "doorkit/supervision/events.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/supervision/events.h"
 #include "tests/supervision/kit_fixture.h"
 
 namespace orv::test {

@@ -1,7 +1,7 @@
-#include "doorkit/core/kit.h"
-#include "doorkit/supervision/supervision.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/supervision/supervision.h"
 #include "tests/supervision/kit_fixture.h"
-#include "util/clock.h"
+#include "orvane/util/clock.h"
 
 namespace orv::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/screen_dump.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/console/screen_modes.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/console/screen_modes.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/platform/console/screen.h"
 
 namespace orv::test {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "util/cp437.h"
+#include "orvane/util/cp437.h"
 
 namespace orv::test {
 namespace {

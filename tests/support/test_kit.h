@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "doorkit/core/kit.h"
+#include "orvane/doorkit/core/kit.h"
 
 namespace orv::test {
 

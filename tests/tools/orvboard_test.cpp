@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
 #include "lastcall/caller_records.h"
 #include "tests/support/process_runner.h"
 
@@ -34,16 +34,22 @@ TEST(OrvboardTest, SampleBoardRoundTripsThroughDump) {
   RunResult r =
       Tool({"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", made.Path()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<std::string> expected = {"BBS1.DAT",     "BBS2.DAT", "CONFIG.1",
-                                             "LASTCALL.DAT", "NEWS.ORV", "ORV-LIST.CFG",
-                                             "ORVDOOR.1",    "STRS1.1"};
+  const std::vector<std::string> expected = {
+      "BBS1.DAT",   "BBS2.DAT",     "CHATEND.ORV", "CHATSTA1.ORV", "CHATSTAR.ORV",
+      "CONFIG.1",   "LASTCALL.DAT", "LOGOFF.ORV",  "NEWS.ORV",     "NOTIME.ANS",
+      "NOTIME.ASC", "ORV-LIST.CFG", "ORVDOOR.1",   "SPLIT.ORV",    "STRS1.1"};
+  // Display files and the listing's configuration are text, copied as they are.
+  const auto is_text = [](const std::string& name) {
+    const std::string ext = name.substr(name.rfind('.') + 1);
+    return ext == "CFG" || ext == "ORV" || ext == "ANS" || ext == "ASC";
+  };
   ASSERT_EQ(Files(made.Path()), expected);
   EXPECT_EQ(ReadFile(made / "LASTCALL.DAT").size() % LastCallerRecord::kSize, 0u);
   EXPECT_GE(ReadFile(made / "LASTCALL.DAT").size() / LastCallerRecord::kSize, 24u);
 
   std::string source;
   for (const std::string& name : expected) {
-    if (name == "ORV-LIST.CFG" || name == "NEWS.ORV") continue;  // text, copied as is
+    if (is_text(name)) continue;
     RunResult d = Tool({"dump", made / name});
     ASSERT_EQ(d.exit_code, 0) << name << d.err;
     source += d.out;
@@ -52,7 +58,7 @@ TEST(OrvboardTest, SampleBoardRoundTripsThroughDump) {
   r = Tool({"build", again / "dump.txt", again / "board"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const std::string& name : expected) {
-    if (name == "ORV-LIST.CFG" || name == "NEWS.ORV") continue;
+    if (is_text(name)) continue;
     EXPECT_EQ(ReadFile(again / ("board/" + name)), ReadFile(made / name)) << name;
   }
 }

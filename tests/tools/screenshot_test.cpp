@@ -1,6 +1,8 @@
 // orvboard screenshot: screen dumps drawn as SVG pictures.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,14 +115,18 @@ TEST(Screenshot, BadDumpsAreNamedByLine) {
 
 // What make screenshot runs: the sample listing, drawn from the door's own
 // final screen.
-TEST(Screenshot, SampleListingPicture) {
-  TempDir d;
+RunResult MakeScreenshot(const std::string& svg) {
   const std::string bin = ORV_LASTCALL_BIN;
   RunOptions o;
   o.args = {std::string(ORV_SOURCE_DIR) + "/tools/screenshot.sh", bin.substr(0, bin.rfind('/')),
-            d / "listing.svg"};
+            svg};
   o.timeout_ms = 60000;
-  const RunResult r = RunProgram("/bin/bash", o);
+  return RunProgram("/bin/bash", o);
+}
+
+TEST(Screenshot, SampleListingPicture) {
+  TempDir d;
+  const RunResult r = MakeScreenshot(d / "listing.svg");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string svg = ReadFile(d / "listing.svg");
   EXPECT_NE(svg.find(">Night</text>"), std::string::npos) << "the newest call";
@@ -128,6 +134,34 @@ TEST(Screenshot, SampleListingPicture) {
   EXPECT_NE(svg.find(">User:Marla</text>"), std::string::npos) << "the status display";
   EXPECT_NE(svg.find("width=\"720\" height=\"18\" fill=\"#0000AA\""), std::string::npos)
       << "its blue rows";
+}
+
+// The picture in the docs changes only when the door's screen does: two runs
+// give the same bytes, with the status display's fixed heap figure.
+TEST(Screenshot, SampleListingIsTheSameOnEveryRun) {
+  TempDir d;
+  ASSERT_EQ(MakeScreenshot(d / "first.svg").exit_code, 0);
+  ASSERT_EQ(MakeScreenshot(d / "second.svg").exit_code, 0);
+  const std::string first = ReadFile(d / "first.svg");
+  EXPECT_EQ(first, ReadFile(d / "second.svg"));
+  EXPECT_NE(first.find(">512k</text>"), std::string::npos) << "the fixed heap figure";
+}
+
+// A dump that cannot be read is named with the system's reason.
+TEST(Screenshot, UnreadableDumpGivesTheSystemsReason) {
+  TempDir d;
+  const struct {
+    std::string dump;
+    int error;
+  } cases[] = {{d / "no-such.dump", ENOENT}, {d.Path(), EISDIR}};
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.args = {"screenshot", c.dump, d / "shot.svg"};
+    const RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+    EXPECT_EQ(r.exit_code, 1) << c.dump;
+    EXPECT_EQ(r.err, "orvboard: cannot read " + c.dump + ": " + std::strerror(c.error) + "\n");
+    EXPECT_FALSE(PathExists(d / "shot.svg"));
+  }
 }
 
 }  // namespace

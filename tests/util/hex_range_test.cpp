@@ -1,7 +1,7 @@
 // Hexadecimal values obey the same 32-bit signed range as decimal ones.
 #include <gtest/gtest.h>
 
-#include "util/numbers.h"
+#include "orvane/util/numbers.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 #include <gtest/gtest.h>
 

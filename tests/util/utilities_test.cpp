@@ -5,11 +5,11 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "util/dos_path.h"
-#include "util/file_exists.h"
-#include "util/numbers.h"
-#include "util/strings.h"
-#include "util/time_text.h"
+#include "orvane/util/dos_path.h"
+#include "orvane/util/file_exists.h"
+#include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
+#include "orvane/util/time_text.h"
 
 namespace orv {
 namespace {

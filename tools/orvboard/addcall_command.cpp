@@ -14,7 +14,7 @@
 #include "lastcall/caller_records.h"
 #include "tools/orvboard/commands.h"
 #include "tools/orvboard/value_text.h"
-#include "util/strings.h"
+#include "orvane/util/strings.h"
 
 namespace orv::board {
 namespace {

@@ -1,8 +1,8 @@
 #include "tools/orvboard/board_kinds.h"
 
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
-#include "doorkit/files/node_status.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
+#include "orvane/doorkit/files/node_status.h"
 #include "lastcall/caller_records.h"
 
 namespace orv::board {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "util/record.h"
+#include "orvane/util/record.h"
 
 namespace orv::board {
 

@@ -23,8 +23,8 @@
 #include "tools/orvboard/commands.h"
 #include "tools/orvboard/field_codec.h"
 #include "tools/orvboard/value_text.h"
-#include "util/text.h"
-#include "util/time_text.h"
+#include "orvane/util/text.h"
+#include "orvane/util/time_text.h"
 
 namespace orv::board {
 namespace {

@@ -24,4 +24,8 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 bool BuildBoard(const std::string& source_text, const std::string& source_name,
                 const std::string& dir, std::string* errors);
 
+// The screen dump's picture as SVG; false with the reason when the text is
+// not a screen dump.
+bool ScreenDumpToSvg(const std::string& text, std::string* svg, std::string* error);
+
 }  // namespace orv::board

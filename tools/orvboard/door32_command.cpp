@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "doorkit/core/drop_file.h"
-#include "doorkit/core/system_config.h"
+#include "orvane/doorkit/core/drop_file.h"
+#include "orvane/doorkit/core/system_config.h"
 #include "tools/orvboard/commands.h"
 #include "tools/orvboard/door32_file.h"
 #include "tools/orvboard/value_text.h"
-#include "util/time_text.h"
+#include "orvane/util/time_text.h"
 
 namespace orv::board {
 namespace {

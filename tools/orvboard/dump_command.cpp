@@ -11,7 +11,7 @@
 #include "tools/orvboard/field_codec.h"
 #include "tools/orvboard/table_view.h"
 #include "tools/orvboard/value_text.h"
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv::board {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "tools/orvboard/value_text.h"
-#include "util/text.h"
+#include "orvane/util/text.h"
 
 namespace orv::board {
 namespace {

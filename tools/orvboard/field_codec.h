@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "util/record.h"
+#include "orvane/util/record.h"
 
 namespace orv::board {
 

@@ -262,6 +262,13 @@ std::string Svg(const std::vector<Row>& screen) {
 
 }  // namespace
 
+bool ScreenDumpToSvg(const std::string& text, std::string* svg, std::string* error) {
+  std::vector<Row> screen;
+  if (!ParseDump(text, &screen, error)) return false;
+  *svg = Svg(screen);
+  return true;
+}
+
 int ScreenshotCommand(int argc, char** argv) {
   if (argc != 2) {
     return Usage(argc < 2 ? "name the screen dump and the picture to write"
@@ -270,13 +277,13 @@ int ScreenshotCommand(int argc, char** argv) {
   }
   std::string text;
   if (!ReadWholeFile(argv[0], &text)) return 1;
-  std::vector<Row> screen;
+  std::string svg;
   std::string error;
-  if (!ParseDump(text, &screen, &error)) {
+  if (!ScreenDumpToSvg(text, &svg, &error)) {
     std::fprintf(stderr, "orvboard: %s: %s\n", argv[0], error.c_str());
     return 1;
   }
-  if (!WriteWholeFile(argv[1], Svg(screen), &error)) {
+  if (!WriteWholeFile(argv[1], svg, &error)) {
     std::fprintf(stderr, "orvboard: %s\n", error.c_str());
     return 1;
   }

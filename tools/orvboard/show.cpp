@@ -9,17 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "doorkit/core/drop_file_load.h"
-#include "doorkit/core/kit.h"
-#include "doorkit/core/startup.h"
-#include "doorkit/output/ansi_emulator.h"
-#include "doorkit/output/expand_codes.h"
-#include "platform/dos_files.h"
-#include "platform/screen.h"
+#include "orvane/doorkit/core/drop_file_load.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/startup.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/console/screen.h"
 #include "tools/orvboard/value_text.h"
-#include "util/cp437.h"
-#include "util/numbers.h"
-#include "util/strings.h"
+#include "orvane/util/cp437.h"
+#include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "util/cp437.h"
+#include "orvane/util/cp437.h"
 
 namespace orv::board {
 namespace {

@@ -1,5 +1,0 @@
-// Sysop chats: line chat (F1, F2) and split chat (F3).
-#pragma once
-
-#include "doorkit/chat/line_chat.h"
-#include "doorkit/chat/split_chat.h"

@@ -1,0 +1,251 @@
+#include "orvane/doorkit/console/input.h"
+
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/doorkit/console/screen_modes.h"
+#include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/core/string_base.h"
+#include "orvane/doorkit/files/display_file.h"
+#include "orvane/doorkit/output/local_codes.h"
+#include "orvane/doorkit/output/pipeline.h"
+#include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/console/console_line.h"
+#include "orvane/platform/line/wait_input.h"
+#include "orvane/util/clock.h"
+#include "orvane/util/strings.h"
+
+namespace orv {
+namespace {
+
+constexpr char kEsc = 27;
+constexpr char kBel = 7;
+constexpr char kBs = 8;
+constexpr char kCr = 13;
+constexpr uint8_t kFromKeyboard = 1;
+constexpr uint8_t kFromCaller = 2;
+constexpr int kIdleMinutes = 5;
+constexpr int kLineMost = 255;
+
+constexpr int16_t kPressKeyEntry = 71;
+constexpr int16_t kMoreEntry = 72;
+constexpr int16_t kViewFileEntry = 73;
+constexpr int16_t kViewFileDoneEntry = 74;
+constexpr uint8_t kPromptWidth = 78;
+
+// A caller's ESC "[" letter: the arrow keys of an ANSI terminal.
+void ReadCallerEscape() {
+  if (WaitKey() != '[') return;
+  switch (WaitKey()) {
+    case 'A':
+      Arrows().KeyUp = true;
+      break;
+    case 'B':
+      Arrows().KeyDown = true;
+      break;
+    case 'C':
+      Arrows().KeyRight = true;
+      break;
+    case 'D':
+      Arrows().KeyLeft = true;
+      break;
+    default:
+      break;
+  }
+}
+
+uint8_t ReadScanCode() {
+  return ConsoleReadKey();
+}
+
+// The sysop types the name while the caller's carrier and time are watched
+// as in any wait: a caller who hangs up meanwhile ends the session.
+Text ReadLocalFileName() {
+  ConsoleLineEditor editor(kLineMost);
+  for (;;) {
+    CheckTimeLeft();
+    if (CheckSession()) {
+      if (editor.Take(ConsoleReadKey())) break;
+      continue;
+    }
+    // Headless, or the terminal went away: nobody is left to type.
+    if (!ConsoleDrawn()) break;
+    ConsoleFlush();
+    // Only the console wakes this wait: the caller's keys wait for the prompt
+    // after it, and would wake it without end.
+    WaitForInput(-1, ConsolePollFd(), SupervisionWaitMs());
+  }
+  editor.Finish();
+  return editor.Line();
+}
+
+}  // namespace
+
+ArrowFlags& Arrows() {
+  static ArrowFlags flags;
+  return flags;
+}
+
+void WaitForKeys() {
+  // Let the sysop see the screen, then sleep until either side has input or
+  // the pass is due again.
+  ConsoleFlush();
+  // Either side's input, or the caller's line closing, ends the sleep at once;
+  // otherwise it lasts until supervision is due.
+  WaitForInput(ComPollFd(), ConsolePollFd(), SupervisionWaitMs());
+}
+
+char WaitKey() {
+  int idle = 0;
+  int remembered_minute = 0;
+  for (;;) {
+    const int minute = ClockNow().minute;
+    if (minute != remembered_minute) {
+      ++idle;
+      remembered_minute = minute;
+      if (idle > kIdleMinutes) DoorShutdown(0, "User timeout", true);
+    }
+    CheckTimeLeft();
+    if (ComCharReady() && ComCarrier()) {
+      const char key = ComReadChar();
+      Session().LastKeySource = kFromCaller;
+      return key;
+    }
+    if (CheckSession()) {
+      const char key = static_cast<char>(ConsoleReadKey());
+      Session().LastKeySource = kFromKeyboard;
+      return key;
+    }
+    WaitForKeys();
+  }
+}
+
+char GetKey() {
+  Session().LineCount = 1;
+  char key = 0;
+  bool finished = false;
+  while (!finished) {
+    Arrows() = ArrowFlags{};
+    key = WaitKey();
+    finished = true;
+    if (Session().LastKeySource == kFromCaller && key == kEsc) {
+      ReadCallerEscape();
+      key = 0;
+    } else if (Session().LastKeySource == kFromKeyboard && key == 0) {
+      const HotKeyResult result = GetKeyHotKey(ReadScanCode());
+      UpdateStatusLine();
+      finished = result != HotKeyResult::kKeepWaiting;
+      key = result == HotKeyResult::kAnswerCr ? kCr : 0;
+    }
+    if (key == kEsc || key == kBel) key = 0;
+  }
+  return key;
+}
+
+char GetChatKey() {
+  Session().LineCount = 1;
+  // The sysop's key first: WaitKey would serve a waiting caller byte first
+  // and leave the sysop's key queued. It goes through the supervision WaitKey
+  // runs on its way to a key, or a chat where only the sysop types would
+  // outlive the caller's time.
+  char key = 0;
+  CheckTimeLeft();
+  if (CheckSession()) {
+    key = static_cast<char>(ConsoleReadKey());
+    Session().LastKeySource = kFromKeyboard;
+  } else {
+    key = WaitKey();
+  }
+  if (Session().LastKeySource == kFromKeyboard && key == 0) {
+    const HotKeyResult result = ChatHotKey(ReadScanCode());
+    UpdateStatusLine();
+    key = result == HotKeyResult::kAnswerEsc ? kEsc : 0;
+  }
+  return key;
+}
+
+Text ReadLine(int16_t max_length) {
+  // A text holds at most 255 characters: beyond that nothing is echoed that
+  // the answer would not hold.
+  const int most = max_length > kLineMost ? kLineMost : max_length;
+  Text text;
+  int position = 1;
+  char key = 0;
+  while (key != kCr) {
+    key = GetKey();
+    if (key == 0 || key == kCr) continue;
+    if (key == kBs) {
+      --position;
+      if (position < 1) {
+        position = 1;
+        continue;
+      }
+      DoorWriteRaw("\b");
+      DoorWriteRaw(" ");
+      DoorWriteRaw("\b");
+      text.DropLast(1);
+      continue;
+    }
+    if (position > most) {
+      position = most + 1;
+      continue;
+    }
+    text += key;
+    DoorWriteRaw(Text(1, key));
+    ++position;
+  }
+  return text;
+}
+
+void EraseLeft(uint8_t n) {
+  CursorBack(n);
+  DoorWriteRaw(Text(n, ' '));
+  CursorBack(n);
+}
+
+void PressKeyPrompt() {
+  // A prompt code in the prompt's own text (a damaged string base) would
+  // call for the prompt again, without end; while it is written it adds none.
+  static bool writing = false;
+  if (writing) return;
+  struct Writing {
+    Writing() { writing = true; }
+    ~Writing() { writing = false; }
+  };
+  {
+    const Writing scope;
+    DoorWrite(StringBaseEntry(kPressKeyEntry) + " ");
+  }
+  GetKey();
+  EraseLeft(kPromptWidth);
+}
+
+void MorePrompt() {
+  DoorWrite(StringBaseEntry(kMoreEntry) + " ");
+  const Text answer = UpperCase(ReadLine(2));
+  EraseLeft(kPromptWidth);
+  if (answer == "NS") {
+    Session().PagePause = false;
+  } else if (answer == "N") {
+    Session().StopDisplay = true;
+  }
+}
+
+void ViewLocalFile() {
+  DoorWriteLn(StringBaseEntry(kViewFileEntry));
+  SaveScreen();
+  LocalWriteCodes("@X07Enter local filename to view:");
+  const bool had_terminal = !ConsoleLost();
+  const Text name = ReadLocalFileName();
+  RestoreScreen();
+  DoorWriteLn(StringBaseEntry(kViewFileDoneEntry));
+  // A name cut off by the terminal going away was never chosen.
+  if (had_terminal && ConsoleLost()) return;
+  Session().PagePause = true;
+  DisplayFile(name);
+  PressKeyPrompt();
+}
+
+}  // namespace orv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/util/text.h"
+
+namespace orv {
+
+// Ends the session: log line, node file, line handling, closing screen.
+[[noreturn]] void DoorShutdown(uint8_t exit_code, const Text& reason, bool hangup_command);
+// The quiet end: capture file, kit memory and port given back; returns.
+void DoorClose();
+// The line of an error code on the closing screen, without its prefix;
+// empty for 0.
+Text ShutdownMessage(int code);
+
+}  // namespace orv

@@ -1,0 +1,146 @@
+#include "orvane/doorkit/core/startup.h"
+
+#include <new>
+
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/capture.h"
+#include "orvane/doorkit/core/drop_file_load.h"
+#include "orvane/doorkit/core/first_record.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/string_base.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/supervision/output_wait.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/dos/environment.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
+#include "orvane/util/file_exists.h"
+#include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
+#include "orvane/util/time_text.h"
+
+namespace orv {
+
+Text KitBanner() {
+  return "ORVANE Door Kit Version 1.0Beta";
+}
+
+[[noreturn]] void FatalMessage(const Text& message) {
+  TextScreen& screen = Screen();
+  screen.Window(1, 1, TextScreen::kColumns, screen.Rows());
+  screen.SetTextAttr(0x07);
+  screen.ClrScr();
+  const Text lines[] = {KitBanner(), Text(76, '\xC4'), Text("\xFE ") + message};
+  for (const Text& line : lines) LocalMessageLine(line);
+  Terminate(1);
+}
+
+namespace {
+
+Text HomeDirectory() {
+  return GetEnvironment("ORVANE");
+}
+
+template <typename T, typename... Args>
+std::unique_ptr<T> Allocate(Args... args) {
+  T* p = new (std::nothrow) T(args...);
+  if (p == nullptr) RunError(203, "kit memory");
+  return std::unique_ptr<T>(p);
+}
+
+void SetSessionStartValues() {
+  DoorSession& s = Session();
+  const SystemConfigRecord& cfg = Config();
+  s.NodeNumber = Drop().DropNodeNumber();
+  s.DoorValueA = 1;
+  s.DoorValueB = 1;
+  s.PagePause = false;
+  s.LineCount = 1;
+  s.SessionLogged = false;
+  s.ScreenRows = cfg.LineMode25() ? 25 : 50;
+  s.TimeWarned = false;
+  s.SecondsAllowed = 2147483647;
+  s.NextEvent.SetTime("00:00");
+  s.NextEvent.flags = 1;
+  s.LastEvent.SetTime("xx:xx");
+  s.StatusLineMode = 1;
+  s.ForcedLogoff = false;
+  s.StopDisplay = false;
+  s.FileDisplayOff = false;
+  s.StatusPageCycle = 0;
+  s.NoHangup = false;
+  s.CarrierWatch = true;
+  s.TimeLimitOn = true;
+  s.LastLocalKey = TimeText();
+}
+
+}  // namespace
+
+void LoadSystemConfig() {
+  SystemConfigRecord& cfg = Config();
+  cfg.Clear();
+  const Text name =
+      HomeDirectory() + "\\CONFIG." + IntToText(static_cast<int16_t>(Kit().NodeNumber), 0);
+  // The node runs on zeros then.
+  if (!ReadFirstRecord(name, SystemConfigRecord::kSize, cfg.Data(), "the node's settings")) {
+    cfg.Clear();
+  }
+}
+
+void DoorStartup() {
+  InstallEndSignals();
+  ResetAnsiState();
+
+  const Text home = HomeDirectory();
+  if (home.Empty()) FatalMessage("Set enviromentstring (e.g. SET ORVANE=C:\\ORVANE)");
+
+  const Text arg1 = ParamStr(1);
+  const int node = TextToInt(arg1);
+  if (arg1.Empty() || node < 1 || node > 225) {
+    FatalMessage("Nodenumber expected on Commandline [1-225]");
+  }
+  if (!FileExists(home + "\\CONFIG." + arg1)) {
+    FatalMessage(StripTrailingBackslash(home) + "\\CONFIG." + arg1 + " does not exist!");
+  }
+
+  KitState& kit = Kit();
+  kit.NodeNumber = static_cast<uint8_t>(node);
+  kit.QuickStart = UpperCase(ParamStr(2)) == "QUICK";
+
+  kit.Kit = Allocate<KitRecord>();
+  kit.Kit->Session = Allocate<DoorSession>();
+  kit.Kit->StringBlock1 = Allocate<StringBlock>(50);
+  kit.Kit->StringBlock2 = Allocate<StringBlock>(49);
+  kit.Kit->StringBlock3 = Allocate<StringBlock>(51);
+  kit.Kit->StringBlock4 = Allocate<StringBlock>(50);
+
+  LoadSystemConfig();
+  LoadDropFile();
+  if (!kit.QuickStart) LoadStringBase();
+
+  SetSessionStartValues();
+  if (Config().BaudRate() == 0) Drop().SetLocalSession(true);
+  Session().SecondsAllowed = Drop().SecondsLeft();
+
+  ComOpen();
+  InstallOutputWaitSupervision();
+  if (Drop().CaptureOn()) OpenCaptureFile(kit.NodeNumber, Drop().DropNodeNumber());
+
+  TextScreen& screen = Screen();
+  kit.SavedCursorColumn = screen.WhereX();
+  kit.SavedCursorRow = screen.WhereY();
+
+  UpdateStatusLine();
+
+  DoorSession& s = Session();
+  if (s.ScreenRows > screen.Rows() + 1) {
+    s.ScreenRows = 25;
+    Config().SetLineMode25(true);
+    Config().SetLineMode50(false);
+  }
+  screen.Window(1, 3, TextScreen::kColumns, s.ScreenRows - 2);
+  screen.GotoXY(kit.SavedCursorColumn, kit.SavedCursorRow - 2);
+}
+
+}  // namespace orv

@@ -1,0 +1,128 @@
+#include "orvane/doorkit/output/pipeline.h"
+
+#include <string>
+
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/console/screen.h"
+
+namespace orv {
+namespace {
+
+constexpr int kCaptureLimit = 79;
+
+void CaptureWrite(const std::string& bytes) {
+  TextFile& capture = Kit().Capture;
+  const int err = capture.Write(bytes);
+  if (err != kDosOk) RunError(err, Text(capture.Path()));
+}
+
+// The capture copy: colour codes stripped, the rest expanded without actions.
+std::string CaptureCopy(const Text& text) {
+  Pieces copy;
+  ExpandCodes(StripColourCodes(text), &copy, false);
+  std::string bytes;
+  for (const Text& piece : copy) bytes += piece.View();
+  return bytes;
+}
+
+// Expands with actions and draws the result; actions happen before any of
+// it is shown.
+Pieces ExpandAndShow(const Text& text) {
+  Pieces pieces;
+  ExpandCodes(text, &pieces, true);
+  for (const Text& piece : pieces) LocalAnsiWrite(piece.View());
+  return pieces;
+}
+
+void SendPieces(const Pieces& pieces) {
+  for (const Text& piece : pieces) {
+    if (!piece.Empty()) ComSend(piece);
+  }
+}
+
+// A caller's text with each control character as "?": stored bytes must not
+// drive the next caller's terminal, the sysop's or the local screen. Bytes
+// from 128 on are CP437 letters and stay.
+Text ControlsShown(const Text& text) {
+  Text shown;
+  for (char c : text.View()) {
+    const auto b = static_cast<unsigned char>(c);
+    shown += (b < 32 || b == 127) ? '?' : c;
+  }
+  return shown;
+}
+
+void ScreenNewLine() {
+  Screen().CarriageReturn();
+  Screen().LineFeed();
+}
+
+}  // namespace
+
+Text StripColourCodes(const Text& text) {
+  Text result;
+  int i = 0;
+  while (i < text.Length() && result.Length() < kCaptureLimit) {
+    const bool colour =
+        text[i] == '@' && i + 1 < text.Length() && (text[i + 1] == 'X' || text[i + 1] == 'x');
+    if (colour) {
+      i += 4;  // whatever the digits are; the loop never reads past the end
+    } else {
+      result += text[i];
+      ++i;
+    }
+  }
+  return result;
+}
+
+void DoorWrite(const Text& text) {
+  const Pieces pieces = ExpandAndShow(text);
+  if (Drop().CaptureOn()) CaptureWrite(CaptureCopy(text));
+  if (!Drop().LocalSession()) SendPieces(pieces);
+}
+
+void DoorWriteLn(const Text& text) {
+  const Pieces pieces = ExpandAndShow(text);
+  LocalAnsiPut('\r');
+  ScreenNewLine();
+  if (Drop().CaptureOn()) CaptureWrite(CaptureCopy(text) + "\r\n");
+  if (!Drop().LocalSession()) {
+    SendPieces(pieces);
+    ComSendLn(Text());
+  }
+  DoorSession& session = Session();
+  ++session.LineCount;
+  if (session.LineCount >= Drop().PageLength() && session.PagePause) {
+    session.LineCount = 1;
+    MorePrompt();
+  }
+}
+
+void DoorWriteText(const Text& text) {
+  const Text shown = ControlsShown(text);
+  LocalAnsiWrite(shown.View());
+  if (Drop().CaptureOn()) CaptureWrite(shown.Str());
+  if (!Drop().LocalSession() && !shown.Empty()) ComSend(shown);
+}
+
+void DoorWriteRaw(const Text& text) {
+  if (Drop().CaptureOn()) CaptureWrite(text.Str());
+  for (char c : text.View()) Screen().Write(c);
+  if (!Drop().LocalSession()) ComSend(text);
+}
+
+void DoorWriteLnRaw(const Text& text) {
+  if (Drop().CaptureOn()) CaptureWrite(text.Str() + "\r\n");
+  for (char c : text.View()) Screen().Write(c);
+  ScreenNewLine();
+  ++Session().LineCount;
+  if (!Drop().LocalSession()) ComSendLn(text);
+}
+
+}  // namespace orv

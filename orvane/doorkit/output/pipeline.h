@@ -1,0 +1,21 @@
+// The four write operations: local screen, capture copy, caller.
+#pragma once
+
+#include "orvane/util/text.h"
+
+namespace orv {
+
+void DoorWrite(const Text& text);
+void DoorWriteLn(const Text& text);
+// A text the caller could have chosen (a name, a place, typed text): no code
+// expansion and each control character (0 to 31, 127) as "?", otherwise
+// where DoorWrite goes. The local copy goes through the emulator, so it is
+// drawn in the colour the codes before it set.
+void DoorWriteText(const Text& text);
+void DoorWriteRaw(const Text& text);
+void DoorWriteLnRaw(const Text& text);
+// The text the capture copy is expanded from: colour codes removed, at most
+// 79 characters.
+Text StripColourCodes(const Text& text);
+
+}  // namespace orv

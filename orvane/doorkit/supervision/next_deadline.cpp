@@ -1,0 +1,30 @@
+// SupervisionWaitMs: how long a key wait may sleep before supervision has
+// something to do again.
+#include <algorithm>
+
+#include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/util/clock.h"
+
+namespace orv {
+namespace {
+
+// Lines without a descriptor to wake on (a tty's modem lines, a UART's
+// carrier) are still looked at this often.
+constexpr int kLongestWaitMs = 1000;
+// A clock that only moves when a test moves it: look again soon.
+constexpr int kManualClockWaitMs = 50;
+
+}  // namespace
+
+int SupervisionWaitMs() {
+  if (ClockManual()) return kManualClockWaitMs;
+  // The time left, the events, the idle limit and the blanker all count in
+  // whole minutes of the clock: nothing changes before the next one.
+  const ClockTime now = ClockNow();
+  const int into_minute = now.second * 1000 + now.millisecond;
+  const double real_ms = (60000 - into_minute) / ClockSpeed();
+  const int ms = static_cast<int>(real_ms) + 1;  // just past the turn
+  return std::clamp(ms, 1, kLongestWaitMs);
+}
+
+}  // namespace orv

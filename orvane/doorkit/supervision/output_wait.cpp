@@ -1,0 +1,66 @@
+#include "orvane/doorkit/supervision/output_wait.h"
+
+#include <cstdint>
+
+#include "orvane/doorkit/console/hot_keys.h"
+#include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/line/output_wait.h"
+
+namespace orv {
+namespace {
+
+enum Scan : uint8_t {
+  kAltI = 23,
+  kAltL = 38,
+  kAltH = 35,
+  kAltX = 45,
+  kF10 = 68,
+  kPgUp = 73,
+  kPgDn = 81,
+  kAlt1 = 120,
+  kAlt0 = 129,
+};
+
+// Only extended keys at the front of what the sysop typed act: ordinary keys
+// are the door's input, and what follows them keeps its order behind them.
+void RunWaitingHotKeys() {
+  while (ConsolePeekKey(0) == 0) {
+    const int scan = ConsolePeekKey(1);
+    if (scan < 0 || !OutputWaitHotKey(scan)) return;
+    (void)ConsoleReadKey();
+    (void)ConsoleReadKey();
+    (void)GetKeyHotKey(static_cast<uint8_t>(scan));
+    UpdateStatusLine();
+  }
+}
+
+}  // namespace
+
+bool OutputWaitHotKey(int scan_code) {
+  switch (scan_code) {
+    case kAltH:
+    case kAltX:
+    case kAltL:
+    case kPgUp:
+    case kPgDn:
+    case kF10:
+    case kAltI:
+      return true;
+    default:
+      return scan_code >= kAlt1 && scan_code <= kAlt0;
+  }
+}
+
+void SuperviseOutputWait() {
+  ConsoleFlush();
+  CheckTimeLeft();
+  if (CheckSession()) RunWaitingHotKeys();
+}
+
+void InstallOutputWaitSupervision() {
+  SetOutputWaitHook(SuperviseOutputWait);
+}
+
+}  // namespace orv

@@ -1,0 +1,171 @@
+// One serial line behind a port: a descriptor (a tty, a socket, or the
+// process's standard streams) with the carrier, ring and modem lines the
+// drivers ask about. Input is gathered without waiting; output is queued and
+// written in blocks. Safe to use from the door and a receiver thread at once,
+// as long as one flow sends.
+#pragma once
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "orvane/platform/line/clear_screen_watch.h"
+#include "orvane/platform/line/line_codec.h"
+#include "orvane/platform/line/line_setting.h"
+
+namespace orv {
+
+class Line {
+ public:
+  // Bytes queued before the door waits for them to be written.
+  static constexpr size_t kOutputBlock = 4096;
+  // Decoded input held; what comes past it is dropped, as an overrun would.
+  static constexpr size_t kInputLimit = 16384;
+  // A peer that takes nothing for this long is taken as gone.
+  static constexpr int kStallLimitMs = 30000;
+
+  // Opens what the setting names; nullptr with the reason when it cannot.
+  static std::unique_ptr<Line> Open(const LineSetting& setting, std::string* why);
+  // Over one descriptor for both directions; `owns` closes it at the end.
+  static std::unique_ptr<Line> FromFd(int fd, bool telnet, bool utf8, bool owns);
+
+  ~Line();
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
+  // Takes what the descriptor holds now; never waits. End of file or a read
+  // error is a lost carrier.
+  void Pump();
+  // Waits until input may be there or `timeout_ms` passed (real time).
+  void WaitReadable(int timeout_ms);
+  size_t InputCount() const { return in_count_.load(std::memory_order_acquire); }
+  // The next input byte, -1 when none; Peek leaves it queued.
+  int PeekByte();
+  int ReadByte();
+
+  // Queues one byte for the caller (encoded as the options say); written when
+  // the block is full or on Flush. A lost line drops it.
+  void Send(uint8_t byte) {
+    // Most bytes go into the ring as they are: no call, no lock.
+    if (!encoded_ || (byte < 0x80 && !utf8_)) {
+      const uint64_t head = out_head_.load(std::memory_order_relaxed);
+      const uint64_t tail = out_tail_.load(std::memory_order_acquire);
+      if (head != tail && head + 1 - tail < kOutputBlock &&
+          !lost_.load(std::memory_order_relaxed)) {
+        ring_[head % kRingBytes] = static_cast<char>(byte);
+        out_head_.store(head + 1, std::memory_order_release);
+        return;
+      }
+    }
+    SendEncoded(byte);
+  }
+  // Writes out what is queued, waiting while the peer takes nothing (the
+  // kit's output-wait hook runs meanwhile); inside the hook it does not wait.
+  void Flush();
+  // Writes what the descriptor takes now and returns: for a flow other than
+  // the door's, which must never wait on the caller or run the hook.
+  void FlushReady();
+  bool OutputPending() const {
+    return out_head_.load(std::memory_order_acquire) != out_tail_.load(std::memory_order_acquire);
+  }
+  // Real milliseconds the oldest queued byte has waited.
+  int64_t OutputAgeMs();
+  // True while fewer than `n` bytes below a block are queued: what a UART's
+  // transmit register shows, so its driver waits before the line would.
+  bool OutputRoom(size_t n) const {
+    return out_head_.load(std::memory_order_relaxed) - out_tail_.load(std::memory_order_acquire) +
+               n <
+           kOutputBlock;
+  }
+
+  // Carrier, clear to send and ring at once, as a UART's modem status
+  // register shows them, from the line's last look at its modem lines. A
+  // socket or stream has carrier until it is lost, and no handshake line to
+  // hold output.
+  struct ModemLines {
+    bool carrier, cts, ring;
+  };
+  ModemLines Modem() {
+    if (lost_.load(std::memory_order_relaxed)) return {false, true, false};
+    if (!modem_lines_) return {true, true, false};
+    const int bits = ModemBits();
+    return {(bits & TIOCM_CD) != 0, (bits & TIOCM_CTS) != 0, (bits & TIOCM_RNG) != 0};
+  }
+  bool Carrier() { return Modem().carrier; }
+  // No modem lines: lowering DTR ends the connection at once.
+  bool HasModemLines() const { return modem_lines_; }
+  // Lowering DTR on a socket or stream ends the connection, as a modem
+  // hanging up would; on a tty it is the modem line.
+  void SetDtr(bool raise);
+  void SetRts(bool raise);
+  // Rate, parity, data and stop bits; only a tty has them.
+  void SetParams(int rate, int data_bits, char parity, int stop_bits);
+  // The descriptor to wait on for input, -1 once the line is lost.
+  int PollFd() const;
+  bool IsTty() const { return is_tty_; }
+
+ private:
+  // Queued output lives in a ring filled only by the flow that sends (the
+  // door) and emptied under out_mu_ by whoever flushes (the door, or the UART
+  // thread for output that has waited), so queuing a byte takes no lock.
+  static constexpr size_t kRingBytes = 2 * kOutputBlock;
+  // A tty's modem lines are read again after this long; the answers between
+  // come from the last read, so a status per character costs no system call.
+  static constexpr int64_t kModemRefreshMs = 5;
+
+  Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8);
+  void PrepareTty();
+  void SendEncoded(uint8_t byte);
+  void Queue(const char* bytes, size_t n);
+  // Under out_mu_: writes what the descriptor takes; true when nothing is left
+  // to wait for (all written, or the line lost).
+  bool WriteOutLocked();
+  // Until the descriptor may take output, `ms` at most (real time).
+  void WaitWritable(int ms);
+  void LoseLocked();
+  // Under mu_: the decoded input left to read.
+  void CountInput() { in_count_.store(in_.size() - in_pos_, std::memory_order_release); }
+  int ModemBits();
+
+  int in_fd_;
+  int out_fd_;
+  bool owns_;
+  bool telnet_;
+  bool utf8_;
+  bool encoded_;  // telnet or UTF-8: bytes from 80h up may be more than one
+  bool in_socket_ = false;
+  bool out_socket_ = false;
+  bool is_tty_ = false;
+  bool modem_lines_ = false;  // the device answers for DTR, CD, RI, CTS
+  bool saved_termios_valid_ = false;
+  termios saved_termios_{};
+
+  std::mutex mu_;  // input
+  std::atomic<bool> lost_{false};
+  std::string in_;
+  size_t in_pos_ = 0;
+  std::atomic<size_t> in_count_{0};
+  TelnetDecoder telnet_in_;
+  Utf8Decoder utf8_in_;
+  ClearScreenWatch clear_screen_;  // ,utf8 only; touched by Send alone
+
+  std::mutex out_mu_;  // one flush at a time
+  std::unique_ptr<char[]> ring_;
+  // Bytes ever queued and ever taken; their difference is what waits.
+  std::atomic<uint64_t> out_head_{0};
+  std::atomic<uint64_t> out_tail_{0};
+  std::atomic<int64_t> out_since_ms_{0};
+  // Since when the peer has taken nothing, -1 while it takes; under out_mu_.
+  int64_t stalled_since_ms_ = -1;
+
+  std::atomic<int> modem_bits_{0};
+  std::atomic<int64_t> modem_read_ms_{INT64_MIN};
+};
+
+}  // namespace orv

@@ -1,0 +1,69 @@
+// The FOSSIL driver's service (software interrupt 14h) over the ports' lines:
+// the functions doors use, answering as a FOSSIL driver does. A port answers
+// the init request only when a line stands behind it.
+#pragma once
+
+#include <cstdint>
+
+#include "orvane/platform/line/lines.h"
+
+namespace orv {
+
+// The register image of one request.
+struct FossilRequest {
+  uint16_t AX = 0, BX = 0, CX = 0, DX = 0, BP = 0, SI = 0, DI = 0, DS = 0, ES = 0, Flags = 0;
+
+  uint8_t AH() const { return static_cast<uint8_t>(AX >> 8); }
+  uint8_t AL() const { return static_cast<uint8_t>(AX & 0xFF); }
+  void SetAH(uint8_t v) { AX = static_cast<uint16_t>((AX & 0x00FF) | (v << 8)); }
+  void SetAL(uint8_t v) { AX = static_cast<uint16_t>((AX & 0xFF00) | v); }
+};
+
+using FossilHandler = void (*)(FossilRequest& request);
+namespace fossil_detail {
+extern FossilHandler g_handler;
+// Line status (AH): data waiting, room for output, output empty. Modem
+// status (AL): bit 3 is always set by a FOSSIL, bit 7 is carrier detect.
+constexpr uint8_t kDataReady = 0x01, kRoom = 0x20, kEmpty = 0x40;
+constexpr uint8_t kAlwaysSet = 0x08, kCarrierDetect = 0x80;
+inline uint16_t Status(Line* line) {
+  uint8_t ah = kRoom | kEmpty;
+  uint8_t al = kAlwaysSet;
+  if (line->InputCount() > 0) ah |= kDataReady;
+  if (line->Carrier()) al |= kCarrierDetect;
+  return static_cast<uint16_t>((ah << 8) | al);
+}
+// Every request but the transmit one, and any request to a port without a
+// line.
+void Serve(FossilRequest& request);
+}  // namespace fossil_detail
+
+// Issues interrupt 14h with `request`; the answer is left in it. Transmit
+// (01h), one request per character, is served here, inline, so that a
+// character costs no call: the line's queue and status are read without a
+// lock or a system call.
+inline void FossilInterrupt(FossilRequest& request) {
+  if (fossil_detail::g_handler == nullptr && request.AH() == 0x01) {
+    if (Line* line = LineForPort(request.DX + 1)) {
+      line->Send(request.AL());
+      request.AX = fossil_detail::Status(line);
+      return;
+    }
+  }
+  fossil_detail::Serve(request);
+}
+
+// The descriptor the line of driver port `port` (COM1 is 0) waits on, -1 when
+// there is none. Queued output is written first: the door is about to wait.
+int FossilPollFd(uint16_t port);
+
+// True when the line of driver port `port` has nothing left that a DTR pulse
+// could hang up: it has no modem lines (lowering DTR ended the connection) or
+// its carrier is gone. False for a stand-in driver, whose timing is its own.
+bool FossilLineDropped(uint16_t port);
+
+// For tests: a stand-in driver that takes every request instead (nullptr: the
+// service again).
+void SetFossilHandlerForTests(FossilHandler handler);
+
+}  // namespace orv

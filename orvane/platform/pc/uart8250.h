@@ -1,0 +1,119 @@
+// One emulated 8250/16450 UART: the registers a driver sees, a one-byte
+// receive buffer filled from the line by a receiver thread, and the
+// interrupt output (data ready, IER bit 0, gated by OUT2).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "orvane/platform/line/line_backend.h"
+
+namespace orv {
+
+class Uart8250 {
+ public:
+  Uart8250(uint16_t base, int irq, Line* line);
+  ~Uart8250();
+  Uart8250(const Uart8250&) = delete;
+  Uart8250& operator=(const Uart8250&) = delete;
+
+  uint16_t Base() const { return base_; }
+  int Irq() const { return irq_; }
+  uint8_t Read(int offset) {
+    uint8_t v;
+    return ReadFast(offset, &v) ? v : ReadLocked(offset);
+  }
+  void Write(int offset, uint8_t value) {
+    if (!WriteFast(offset, value)) WriteLocked(offset, value);
+  }
+  // The registers a driver touches for every character sent (LSR and MSR
+  // read; THR, and MCR with the value it holds, written): no lock, no call.
+  // False, having done nothing, for any other access.
+  bool ReadFast(int offset, uint8_t* value) {
+    if (offset == kLsr) {
+      // The transmit register stays full while the line's block is: the
+      // driver waits there, before it holds the interrupts off to send.
+      bool room = line_ == nullptr || line_->OutputRoom(kMostBytesPerChar);
+      if (!room) {
+        line_->FlushReady();  // the door asks: write now what the peer takes
+        room = line_->OutputRoom(kMostBytesPerChar);
+      }
+      *value = static_cast<uint8_t>((rbr_full_.load(std::memory_order_acquire) ? kDataReady : 0) |
+                                    (room ? kThrEmpty | kTransmitterEmpty : 0));
+      return true;
+    }
+    if (offset == kMsr) {
+      *value = ModemStatus();
+      return true;
+    }
+    return false;
+  }
+  bool WriteFast(int offset, uint8_t value) {
+    if (offset == kRbr && !(lcr_.load(std::memory_order_relaxed) & kDlab)) {
+      if (line_ != nullptr) {
+        const bool was_idle = !line_->OutputPending();
+        line_->Send(value);
+        if (was_idle) Wake();  // the thread writes it out once it has waited
+      }
+      return true;
+    }
+    return offset == kMcr && mcr_.load(std::memory_order_relaxed) == (value & 0x1F);
+  }
+  // The interrupt output: a received byte waits, IER bit 0 and OUT2 set.
+  bool InterruptPending();
+  // Something that gates the interrupt changed: look again.
+  void Poke();
+
+ private:
+  static constexpr int kRbr = 0, kIer = 1, kIir = 2, kLcr = 3, kMcr = 4, kLsr = 5, kMsr = 6,
+                       kScr = 7;
+  static constexpr uint8_t kDlab = 0x80;
+  static constexpr uint8_t kDataReady = 0x01, kThrEmpty = 0x20, kTransmitterEmpty = 0x40;
+  // One character queued may grow to this many bytes (UTF-8, and the home
+  // sequence after a clear screen).
+  static constexpr size_t kMostBytesPerChar = 8;
+  static constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
+
+  uint8_t ReadLocked(int offset);
+  void WriteLocked(int offset, uint8_t value);
+  void Run();
+  void Wake();
+  uint8_t ModemStatus() {
+    if (line_ == nullptr) return 0;
+    const Line::ModemLines m = line_->Modem();
+    uint8_t msr = 0;
+    if (m.cts) msr |= kCts;
+    if (m.carrier) msr |= kCarrierDetect | kDsr;
+    if (m.ring) msr |= kRing;
+    return msr;
+  }
+  void ApplyLineParameters();
+
+  const uint16_t base_;
+  const int irq_;
+  Line* const line_;
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  uint8_t rbr_ = 0;
+  // Written under mu_; the registers a driver touches for every character
+  // (LSR, MSR, THR, MCR) read them without it.
+  std::atomic<bool> rbr_full_{false};
+  bool poked_ = false;
+  std::atomic<uint8_t> lcr_{0x03}, mcr_{0x03};
+  uint8_t ier_ = 0, dll_ = 12, dlm_ = 0, scr_ = 0;
+
+  std::atomic<bool> stop_{false};
+  int wake_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+// Raises `uart`'s interrupt line at the 8259: the installed handler runs on
+// the calling thread when the line is unmasked, not in service, and
+// interrupts are enabled (it waits while the door has them disabled).
+void RaiseUartInterrupt(Uart8250& uart);
+
+}  // namespace orv

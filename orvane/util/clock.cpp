@@ -1,0 +1,164 @@
+#include "orvane/util/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+namespace orv {
+namespace {
+
+enum class Mode { kUnset, kReal, kRunning, kManual };
+
+struct ClockState {
+  Mode mode = Mode::kUnset;
+  int64_t start_epoch_ms = 0;  // clock time at the start, as naive epoch ms
+  int64_t start_real_ms = 0;   // monotonic ms at the start
+  double speed = 1.0;
+};
+
+ClockState& State() {
+  static ClockState state;
+  return state;
+}
+
+int64_t ToEpochMs(const ClockTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  return static_cast<int64_t>(timegm(&tm)) * 1000 + t.millisecond;
+}
+
+ClockTime FromEpochMs(int64_t ms) {
+  auto secs = static_cast<time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  ClockTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.millisecond = static_cast<int>(ms % 1000);
+  return t;
+}
+
+void EnsureConfigured() {
+  ClockState& s = State();
+  if (s.mode != Mode::kUnset) return;
+  const char* env = std::getenv("ORVANE_CLOCK");
+  if (env == nullptr || !ClockConfigure(env)) s.mode = Mode::kReal;
+}
+
+int64_t ClockEpochMs() {
+  EnsureConfigured();
+  ClockState& s = State();
+  switch (s.mode) {
+    case Mode::kRunning:
+      return s.start_epoch_ms +
+             static_cast<int64_t>(static_cast<double>(MonotonicMs() - s.start_real_ms) * s.speed);
+    case Mode::kManual:
+      return s.start_epoch_ms;
+    default: {
+      auto now = std::chrono::system_clock::now();
+      time_t secs = std::chrono::system_clock::to_time_t(now);
+      std::tm local{};
+      localtime_r(&secs, &local);
+      int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
+                       .count() % 1000;
+      return static_cast<int64_t>(timegm(&local)) * 1000 + ms;
+    }
+  }
+}
+
+}  // namespace
+
+int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+ClockTime ClockNow() { return FromEpochMs(ClockEpochMs()); }
+
+bool ClockManual() {
+  EnsureConfigured();
+  return State().mode == Mode::kManual;
+}
+
+double ClockSpeed() {
+  EnsureConfigured();
+  return State().mode == Mode::kRunning ? State().speed : 1.0;
+}
+
+void ClockDelay(int ms) {
+  if (ms <= 0) return;
+  EnsureConfigured();
+  ClockState& s = State();
+  if (s.mode == Mode::kManual) {
+    s.start_epoch_ms += ms;
+    return;
+  }
+  double real = ms / ClockSpeed();
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(real * 1000.0)));
+}
+
+bool ClockConfigure(std::string_view setting) {
+  std::string text(setting);
+  ClockTime t;
+  char sep = 0;
+  int consumed = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &sep,
+                  &t.hour, &t.minute, &t.second, &consumed) != 7 ||
+      (sep != 'T' && sep != ' ')) {
+    return false;
+  }
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+      t.second > 59) {
+    return false;
+  }
+  double speed = 1.0;
+  std::string rest = text.substr(static_cast<size_t>(consumed));
+  if (!rest.empty()) {
+    char* end = nullptr;
+    if (rest[0] != '*') return false;
+    speed = std::strtod(rest.c_str() + 1, &end);
+    if (end == rest.c_str() + 1 || *end != '\0' || !(speed > 0) || !std::isfinite(speed)) {
+      return false;
+    }
+  }
+  ClockState& s = State();
+  s.mode = Mode::kRunning;
+  s.start_epoch_ms = ToEpochMs(t);
+  s.start_real_ms = MonotonicMs();
+  s.speed = speed;
+  return true;
+}
+
+void ClockReset() { State() = ClockState{}; }
+
+void ClockSetManual(const ClockTime& start) {
+  ClockState& s = State();
+  s.mode = Mode::kManual;
+  s.start_epoch_ms = ToEpochMs(start);
+}
+
+void ClockAdvance(int64_t ms) {
+  EnsureConfigured();
+  ClockState& s = State();
+  if (s.mode == Mode::kManual) {
+    s.start_epoch_ms += ms;
+  } else if (s.mode == Mode::kRunning) {
+    s.start_epoch_ms += ms;
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,21 @@
+// Text helpers shared by the whole kit.
+#pragma once
+
+#include "orvane/util/text.h"
+
+namespace orv {
+
+// The path without one trailing backslash.
+Text StripTrailingBackslash(const Text& path);
+// Letters a-z to A-Z; every other byte unchanged.
+Text UpperCase(const Text& text);
+// The first `width` characters; with `pad`, blanks fill up to `width`.
+Text PadCut(const Text& text, int width, bool pad);
+// PadCut with pad on, for a column built in place: `text` appended to `out`,
+// or what `out` holds from `start` on, cut or padded to `width`.
+void AppendPadCut(Text* out, const Text& text, int width);
+void PadCutFrom(Text* out, int start, int width);
+// Word n (1-based, 0 counts as 1) of blank-separated words; empty when absent.
+Text NthWord(const Text& text, int n);
+
+}  // namespace orv

@@ -1,0 +1,137 @@
+// The telnet service as `make install` leaves it: the script, the guest's drop
+// file and the inetd line and systemd units under share/orvane, naming the
+// prefix they were installed under.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+
+namespace orv::test {
+namespace {
+
+const std::string kExamples = std::string(ORV_SOURCE_DIR) + "/examples/telnet";
+
+// A program found on PATH as a shell would find it; empty when there is none.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+class TelnetServiceInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunOptions o;
+    o.args = {"--install", ORV_BINARY_DIR, "--prefix", Prefix()};
+    o.timeout_ms = 120000;
+    const RunResult r = RunProgram(ORV_CMAKE_BIN, o);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  }
+  std::string Prefix() const { return work_ / "prefix"; }
+  std::string Shared(const std::string& name) const { return Prefix() + "/share/orvane/" + name; }
+
+  TempDir work_;
+};
+
+TEST_F(TelnetServiceInstall, EachFileNamesTheInstalledPathsAndNoOthers) {
+  const std::string script = Shared("lastcall-telnet.sh");
+  struct Case {
+    const char* file;
+    std::vector<std::string> names;  // what the installed copy must hold
+  };
+  for (const Case& c : std::vector<Case>{
+           {"lastcall-telnet.sh", {"ORVANE_BIN:=" + Prefix() + "/bin}"}},
+           {"inetd.conf",
+            {"ORVANE_BIN=" + Prefix() + "/bin ", "ORVANE_GUEST=" + Shared("guest-door32.sys") + " ",
+             " " + script + "\n"}},
+           {"orvane-lastcall@.service",
+            {"ORVANE_BIN=" + Prefix() + "/bin\n", "ORVANE_GUEST=" + Shared("guest-door32.sys"),
+             "ExecStart=" + script + "\n"}},
+           {"orvane-lastcall.socket", {"cd " + Prefix() + "/share/orvane "}},
+       }) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(PathExists(Shared(c.file)));
+    const std::string text = ReadFile(Shared(c.file));
+    for (const std::string& name : c.names) EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << text;
+  }
+  // The guest is the example's, byte for byte.
+  EXPECT_EQ(ReadFile(Shared("guest-door32.sys")), ReadFile(kExamples + "/guest-door32.sys"));
+  struct stat st {};
+  ASSERT_EQ(stat(script.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+// What failed for a sysop who installed the units as they were: the command
+// the service runs was not there, or not executable.
+TEST_F(TelnetServiceInstall, InstalledUnitsPassSystemdVerify) {
+  const std::string analyze = OnPath("systemd-analyze");
+  if (analyze.empty()) GTEST_SKIP() << "systemd-analyze is not installed";
+  RunOptions o;
+  o.args = {"verify", Shared("orvane-lastcall.socket"), Shared("orvane-lastcall@.service")};
+  o.timeout_ms = 60000;
+  const RunResult r = RunProgram(analyze, o);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("not executable"), std::string::npos) << r.err;
+}
+
+// The installed script with nothing but the board set: the programs and the
+// guest come from its installed defaults. The caller is on its standard
+// streams, as inetd and the socket unit hand a connection over.
+TEST_F(TelnetServiceInstall, InstalledScriptServesTheGuestOnItsStandardStreams) {
+  RunOptions build;
+  build.args = {"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt",
+                work_ / "board"};
+  ASSERT_EQ(RunProgram(Prefix() + "/bin/orvboard", build).exit_code, 0);
+
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  std::string received;
+  std::thread caller([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool keyed = false;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{ends[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = read(ends[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<size_t>(n));
+      if (!keyed && received.find("Press any key") != std::string::npos) {
+        keyed = write(ends[0], "x", 1) == 1;
+      }
+    }
+  });
+  RunOptions o;
+  const std::string fd = std::to_string(ends[1]);
+  o.args = {"-c", "exec \"$0\" <&" + fd + " >&" + fd, Shared("lastcall-telnet.sh")};
+  o.env = {{"ORVANE", work_ / "board"}};
+  o.keep_fds = {ends[1]};
+  o.timeout_ms = 40000;
+  const RunResult r = RunProgram("/bin/sh", o);
+  close(ends[1]);
+  caller.join();
+  close(ends[0]);
+
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(received.rfind("\xFF\xFB\x01", 0), 0u) << "a telnet line";
+  EXPECT_NE(received.find("Night Owl"), std::string::npos) << received;
+  EXPECT_NE(received.find("Press any key"), std::string::npos) << received;
+}
+
+}  // namespace
+}  // namespace orv::test
