@@ -31,15 +31,6 @@ bool IsOptionWord(std::string_view word) {
          ((word[1] >= 'a' && word[1] <= 'z') || (word[1] >= 'A' && word[1] <= 'Z'));
 }
 
-std::string Shown(std::string_view word) {
-  std::string s;
-  for (char c : word.substr(0, 40)) {
-    const auto b = static_cast<unsigned char>(c);
-    s += (b < 0x20 || b == 0x7F) ? '?' : c;
-  }
-  return s;
-}
-
 }  // namespace
 
 const char* const kDoorOptionsHelp =
@@ -96,8 +87,9 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
     } else if (word == "--utf8") {
       o.utf8 = true;
     } else {
-      fail("Unknown option " + Shown(word) +
-           " (the kit's are --dropfile, --local, --name, --door-dir, --utf8)");
+      // A door may have options of its own: what the kit does not know is
+      // the door's.
+      rest.push_back(args[i]);
     }
   }
   if (o.local && o.HasDropFile()) fail("--local and --dropfile exclude each other");
