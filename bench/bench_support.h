@@ -1,13 +1,16 @@
 // What the process benchmarks share: starting a program with its own
-// environment and descriptors, its wall time, processor time and peak memory
-// from wait4, and medians of several rounds. No benchmark library: the timing
+// environment and descriptors, its wall time and processor time from wait4,
+// a live process's processor time and peak memory from /proc, and medians of
+// several rounds. No benchmark library: the timing
 // is ours, so its build type cannot touch the figures.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +44,6 @@ struct Spawned {
 struct Ended {
   double wall = 0;  // seconds from the start to the reaped exit
   double cpu = 0;   // user + system seconds of the child
-  long max_rss_kib = 0;
   int status = 0;
 };
 
@@ -107,21 +109,40 @@ inline Ended Reap(const Spawned& s) {
   e.wall = NowSeconds() - s.started;
   e.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  e.max_rss_kib = u.ru_maxrss;
   return e;
 }
 
-// Processor seconds a live process has used so far: from /proc/<pid>/schedstat
-// in nanoseconds where the kernel keeps it, else from the clock ticks of
-// /proc/<pid>/stat (too coarse for a door that sleeps).
+// Nanoseconds of processor time one schedstat file gives, or -1.
+inline long long SchedstatNs(const char* path) {
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return -1;
+  unsigned long long ns = 0;
+  const int got = std::fscanf(f, "%llu", &ns);
+  std::fclose(f);
+  return got == 1 ? static_cast<long long>(ns) : -1;
+}
+
+// Processor seconds a live process has used so far, all its threads: from
+// /proc/<pid>/task/*/schedstat in nanoseconds where the kernel keeps it, else
+// from the clock ticks of /proc/<pid>/stat (too coarse for a door that sleeps).
 inline double ProcessCpuSeconds(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/schedstat", static_cast<int>(pid));
-  if (FILE* f = std::fopen(path, "r")) {
-    unsigned long long ns = 0;
-    const int got = std::fscanf(f, "%llu", &ns);
-    std::fclose(f);
-    if (got == 1) return static_cast<double>(ns) / 1e9;
+  char path[320];
+  std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+  if (DIR* d = opendir(path)) {
+    long long sum = 0;
+    bool any = false;
+    while (const dirent* t = readdir(d)) {
+      if (t->d_name[0] == '.') continue;
+      std::snprintf(path, sizeof path, "/proc/%d/task/%s/schedstat", static_cast<int>(pid),
+                    t->d_name);
+      const long long ns = SchedstatNs(path);
+      if (ns >= 0) {
+        sum += ns;
+        any = true;
+      }
+    }
+    closedir(d);
+    if (any) return static_cast<double>(sum) / 1e9;
   }
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   FILE* f = std::fopen(path, "r");
@@ -139,6 +160,65 @@ inline double ProcessCpuSeconds(pid_t pid) {
       2)
     return 0;
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The peak resident set of a live process's own image, in KiB: VmHWM of
+// /proc/<pid>/status, or -1. wait4's ru_maxrss is no use for that: the kernel
+// folds the image the child had before exec (a copy of the benchmark's own
+// after fork, the benchmark itself after vfork or posix_spawn) into it.
+inline long PeakResidentKib(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
+
+// Waits until a `sleep` just started is in its sleep, past exec and its own
+// start-up, so that its processor time from then on is the sleep's alone.
+// The system call it blocks in, from /proc/<pid>/syscall; where the kernel
+// does not show it, until it is asleep and its time stood still for 50 ms.
+inline bool WaitUntilAsleep(pid_t pid, double timeout_s = 5) {
+  char path[64];
+  const double until = NowSeconds() + timeout_s;
+  double last = -1;
+  while (NowSeconds() < until) {
+    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
+    if (FILE* f = std::fopen(path, "r")) {
+      long nr = -1;
+      const int got = std::fscanf(f, "%ld", &nr);
+      std::fclose(f);
+      if (got == 1) {
+#ifdef SYS_clock_nanosleep
+        if (nr == SYS_clock_nanosleep) return true;
+#endif
+#ifdef SYS_nanosleep
+        if (nr == SYS_nanosleep) return true;
+#endif
+        usleep(2000);
+        continue;
+      }
+    }
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    char state = '?';
+    if (FILE* f = std::fopen(path, "r")) {
+      char buf[512];
+      const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+      std::fclose(f);
+      buf[n] = '\0';
+      if (const char* p = std::strrchr(buf, ')')) state = p[2];
+    }
+    const double now = ProcessCpuSeconds(pid);
+    if (state == 'S' && now == last) return true;
+    last = state == 'S' ? now : -1;
+    usleep(50000);
+  }
+  return false;
 }
 
 // A socket pair standing for the caller's line: `door` goes to the child.

@@ -117,22 +117,27 @@ std::string Fmt(const char* format, double v) {
   return buf;
 }
 
+// Profiling (ORV_BENCH_WRAP set): one run of the door under the given
+// command, nothing timed.
+bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
+  const char* wrap = std::getenv("ORV_BENCH_WRAP");
+  if (wrap == nullptr) return false;
+  for (const char* p = wrap; *p;) {
+    const char* e = std::strchr(p, ' ');
+    const size_t n = e ? static_cast<size_t>(e - p) : std::strlen(p);
+    if (n) WrapCommand().emplace_back(p, n);
+    p += n + (e ? 1 : 0);
+  }
+  RunOnLine(g_door, door);
+  WrapCommand().clear();
+  return true;
+}
+
 void ListingThroughput(int comm_type, const char* figure) {
   constexpr int kCalls = 30000;
   Board b(comm_type, kCalls + kCalls / 15 + 16);
   auto door = [&](int fd) { return b.Options(fd, {"1", std::to_string(kCalls)}); };
-  if (const char* wrap = std::getenv("ORV_BENCH_WRAP")) {
-    // Profiling: one run of the door under the given command, nothing timed.
-    for (const char* p = wrap; *p;) {
-      const char* e = std::strchr(p, ' ');
-      const size_t n = e ? static_cast<size_t>(e - p) : std::strlen(p);
-      if (n) WrapCommand().emplace_back(p, n);
-      p += n + (e ? 1 : 0);
-    }
-    RunOnLine(g_door, door);
-    WrapCommand().clear();
-    return;
-  }
+  if (ProfileOnce(door)) return;
   const LineRun sample = RunOnLine(g_door, door, true);
   const std::string bytes_file = b.board.Path("listing.bytes");
   orv::test::WriteFile(bytes_file, sample.received);
@@ -154,9 +159,11 @@ void ListingThroughput(int comm_type, const char* figure) {
 void Startup() {
   Board b(1, 10);
   auto door = [&](int fd) { return b.Options(fd, {"1", "10"}); };
+  if (ProfileOnce(door)) return;
   auto truth = [&](int) { return SpawnOptions{}; };
   std::vector<double> door_t, true_t;
-  for (int i = 0; i < g_rounds; ++i) {
+  // A few milliseconds a run, easily stretched on a busy machine: more rounds.
+  for (int i = 0; i < g_rounds * 5; ++i) {
     door_t.push_back(RunOnLine(g_door, door).first_byte);
     true_t.push_back(RunOnLine("/bin/true", truth).end.wall);
   }
@@ -183,21 +190,6 @@ void ListingCost(int calls, int small_log, int large_log, const char* figure) {
   Row(figure, Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
 }
 
-void PeakMemory() {
-  Board b(1, 1000);
-  std::vector<double> door_m, true_m;
-  for (int i = 0; i < g_rounds; ++i) {
-    door_m.push_back(static_cast<double>(RunOnLine(g_door, [&](int fd) {
-                                           return b.Options(fd, {"1", "1000"});
-                                         }).end.max_rss_kib));
-    true_m.push_back(static_cast<double>(
-        RunOnLine("/bin/true", [](int) { return SpawnOptions{}; }).end.max_rss_kib));
-  }
-  const double d = Median(door_m), t = Median(true_m);
-  Row("one door's peak memory (listing 1,000 calls), against `/bin/true`",
-      Fmt("%.1f MiB", d / 1024), Fmt("%.1f MiB", t / 1024), Fmt("%.1f x", d / t));
-}
-
 // Reads the caller's side until `marker` came or `timeout_s` passed.
 bool WaitForText(int fd, const std::string& marker, double timeout_s) {
   std::string got;
@@ -216,6 +208,40 @@ bool WaitForText(int fd, const std::string& marker, double timeout_s) {
 }
 
 const char kPrompt[] = "Press any key to continue";
+
+// The door's peak resident set at its closing prompt after listing 1,000
+// calls (VmHWM: its own image since exec, nothing of the benchmark's), beside
+// that of a `sleep` in its sleep; a key then ends the door.
+void PeakMemory() {
+  Board b(1, 1000);
+  std::vector<double> door_m, sleep_m;
+  for (int i = 0; i < g_rounds; ++i) {
+    SocketPair pair;
+    const Spawned s = Spawn(g_door, b.Options(pair.door, {"1", "1000"}));
+    pair.CloseDoorEnd();
+    const bool at_prompt = WaitForText(pair.peer, kPrompt, 10);
+    const long door_kib = at_prompt ? PeakResidentKib(s.pid) : -1;
+    (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
+    DrainToEnd(pair.peer, nullptr);
+    Reap(s);
+    SpawnOptions so;
+    so.args = {"3600"};
+    const Spawned sleeper = Spawn("/bin/sleep", so);
+    const long sleep_kib = WaitUntilAsleep(sleeper.pid) ? PeakResidentKib(sleeper.pid) : -1;
+    kill(sleeper.pid, SIGKILL);
+    Reap(sleeper);
+    if (door_kib < 0 || sleep_kib < 0) {
+      Row("one door's peak memory at the closing prompt (listing 1,000 calls)",
+          at_prompt ? "not readable" : "no prompt", "-", "-");
+      return;
+    }
+    door_m.push_back(static_cast<double>(door_kib));
+    sleep_m.push_back(static_cast<double>(sleep_kib));
+  }
+  const double d = Median(door_m), t = Median(sleep_m);
+  Row("one door's peak memory at the closing prompt (listing 1,000 calls), against `sleep`",
+      Fmt("%.2f MiB", d / 1024), Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
+}
 
 void CarrierLoss() {
   Board b(1, 10, true);
@@ -283,6 +309,8 @@ void Waiting(int doors, double wall_s, const char* figure) {
     o.args = {"3600"};
     sleepers.push_back(Spawn("/bin/sleep", o));
   }
+  // Their start-up is not the sleep being measured.
+  for (const Spawned& p : sleepers) WaitUntilAsleep(p.pid);
   auto cpu_of = [](const std::vector<Spawned>& ps) {
     double sum = 0;
     for (const Spawned& p : ps) sum += ProcessCpuSeconds(p.pid);
@@ -351,6 +379,7 @@ void ChatWaiting(double wall_s) {
   SpawnOptions so;
   so.args = {"3600"};
   const Spawned sleeper = Spawn("/bin/sleep", so);
+  WaitUntilAsleep(sleeper.pid);
   const double door_before = ProcessCpuSeconds(door.pid);
   const double sleep_before = ProcessCpuSeconds(sleeper.pid);
   const double start = NowSeconds();

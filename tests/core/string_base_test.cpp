@@ -13,9 +13,10 @@ namespace {
 
 class StringBaseTest : public CoreFixture {
  protected:
-  // STRS1.1 with `records` records, record i holding "E<i>".
-  void WriteBase(int records) {
-    std::string bytes(static_cast<size_t>(records) * 256, '\0');
+  // STRS1.1 with `records` records, record i holding "E<i>", and `tail`
+  // bytes of one more record cut short.
+  void WriteBase(int records, size_t tail = 0) {
+    std::string bytes(static_cast<size_t>(records) * 256 + tail, '\0');
     for (int i = 1; i <= records; ++i) {
       Text("E" + std::to_string(i))
           .ToField(reinterpret_cast<uint8_t*>(bytes.data()) + (i - 1) * 256, 256);
@@ -62,6 +63,18 @@ TEST_F(StringBaseTest, ShortBaseLoadsWhatIsThereAndReportsOne) {
     EXPECT_EQ(Entry(records), "E" + std::to_string(records));
     EXPECT_EQ(Entry(records + 1), "") << records;
     EXPECT_EQ(Entry(200), "") << records;
+  }
+}
+
+TEST_F(StringBaseTest, RecordCutShortCountsAsMissing) {
+  // Blocks of records are read at once: a cut one must end the base where a
+  // record-by-record read would have, whichever block it falls in.
+  for (int records : {150, 175, 199}) {
+    SetUp();
+    WriteBase(records, 100);
+    EXPECT_EQ(LoadStringBase(), 1) << records;
+    EXPECT_EQ(Entry(records), "E" + std::to_string(records));
+    EXPECT_EQ(Entry(records + 1), "") << records;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "orvane/doorkit/core/string_base.h"
 
+#include <algorithm>
+
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/util/numbers.h"
@@ -41,14 +43,24 @@ int LoadStringBase() {
   RecordFile file;
   int err = file.Open(name, 256);
   if (err != kDosOk) return err;
-  uint8_t record[256];
-  for (int i = 1; i <= 200; ++i) {
-    if (file.Read(record) != kDosOk) {
-      // Entries up to 150 are required; the rest may be missing.
-      if (i <= 150) RunError(kDosReadPastEnd, name);
-      return 1;
-    }
-    if (Text* entry = Entry(i)) *entry = Text::FromField(record, 256);
+  // Many records a read: a read a record was most of the start-up's system
+  // calls.
+  constexpr int kBlock = 50;
+  uint8_t records[kBlock][256];
+  const int32_t held = file.Size();
+  int loaded = 0;
+  while (loaded < 200) {
+    const int count =
+        static_cast<int>(std::min<int32_t>(std::min(200 - loaded, kBlock), held - loaded));
+    if (count <= 0 || file.ReadRecords(records, count) != kDosOk) break;
+    for (int j = 0; j < count; ++j)
+      if (Text* entry = Entry(loaded + j + 1)) *entry = Text::FromField(records[j], 256);
+    loaded += count;
+  }
+  if (loaded < 200) {
+    // Entries up to 150 are required; the rest may be missing.
+    if (loaded < 150) RunError(kDosReadPastEnd, name);
+    return 1;
   }
   return 0;
 }

@@ -7,64 +7,39 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <string>
 
-#include "orvane/platform/console/key_decoder.h"
+#include "orvane/platform/console/console_internal.h"
 #include "orvane/platform/console/screen.h"
-#include "orvane/platform/console/terminal_draw.h"
 #include "orvane/util/clock.h"
-#include "orvane/util/cp437.h"
 
 namespace orv {
+
+using namespace console_detail;
+
 namespace {
 
-constexpr int64_t kFrameMs = 30;         // at most one frame this often while the door writes
-constexpr int64_t kEscWaitMs = 40;       // a lone ESC: no more bytes within this time
-constexpr size_t kMaxQueuedKeys = 4096;  // beyond this the rest waits in the terminal
-constexpr size_t kMaxBacklog = 1 << 20;  // a terminal this far behind gets a full redraw later
 constexpr int kStopDrainMs = 1000;
 
-// SIGTERM, SIGINT and SIGHUP end the session in order (orvane/platform/dos/process.h);
-// SIGQUIT still dies at once, the terminal handed back first.
-constexpr int kEndSignals[] = {SIGQUIT};
-constexpr int kEndSignalCount = sizeof(kEndSignals) / sizeof(kEndSignals[0]);
+}  // namespace
 
-struct Console {
-  int fd = -1;
-  termios saved{};
-  KeyDecoder decoder;
-  TerminalPainter painter;
-  std::string backlog;  // bytes the terminal has not taken yet
-  uint64_t drawn_generation = 0;
-  bool need_paint = true;
-  int64_t last_paint_ms = -kFrameMs;
-  int64_t last_byte_ms = 0;
-  bool started = false;
-  bool stopped = false;
-  bool lost = false;  // a drawn terminal went away
-  struct sigaction old_end[kEndSignalCount] = {};
-  bool end_installed[kEndSignalCount] = {};
-  struct sigaction old_winch = {};
-};
+namespace console_detail {
 
 Console& C() {
   static Console c;
   return c;
 }
 
-std::deque<uint8_t>& Queue() {
-  static std::deque<uint8_t> q;
-  return q;
-}
-
 // What the signal handlers may touch.
 volatile sig_atomic_t g_resized = 0;
+
+}  // namespace console_detail
+
+namespace {
+
 volatile sig_atomic_t g_signal_fd = -1;
 termios g_signal_termios{};
 
@@ -116,6 +91,10 @@ void RemoveSignals(Console& c) {
   sigaction(SIGWINCH, &c.old_winch, nullptr);
 }
 
+}  // namespace
+
+namespace console_detail {
+
 void ReadSize(Console& c, int* rows, int* columns) {
   winsize ws{};
   *rows = *columns = 0;
@@ -141,48 +120,9 @@ void LoseTerminal(Console& c) {
   c.lost = true;
 }
 
-void WriteBacklog(Console& c) {
-  while (c.fd >= 0 && !c.backlog.empty()) {
-    const ssize_t n = write(c.fd, c.backlog.data(), c.backlog.size());
-    if (n > 0) {
-      c.backlog.erase(0, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      LoseTerminal(c);
-    }
-  }
-  if (c.backlog.size() > kMaxBacklog) {
-    // The model is the truth: drop what is stale and redraw when it catches up.
-    c.backlog.clear();
-    c.painter.Invalidate();
-    c.need_paint = true;
-  }
-}
+}  // namespace console_detail
 
-void Paint(Console& c, bool now) {
-  if (c.fd < 0) return;
-  WriteBacklog(c);
-  if (g_resized) {
-    g_resized = 0;
-    int rows = 0, columns = 0;
-    ReadSize(c, &rows, &columns);
-    c.painter.SetSize(rows, columns);
-    c.painter.Invalidate();
-    c.need_paint = true;
-  }
-  const TextScreen& screen = Screen();
-  if (!c.need_paint && screen.Generation() == c.drawn_generation) return;
-  const int64_t t = MonotonicMs();
-  if (!now && (!c.backlog.empty() || t - c.last_paint_ms < kFrameMs)) return;
-  c.painter.Paint(screen, &c.backlog);
-  c.drawn_generation = screen.Generation();
-  c.need_paint = false;
-  c.last_paint_ms = t;
-  WriteBacklog(c);
-}
+namespace {
 
 bool OpenTerminal(Console& c) {
   const char* setting = std::getenv("ORVANE_CONSOLE");
@@ -273,150 +213,6 @@ bool ConsoleDrawn() {
 
 bool ConsoleLost() {
   return C().lost;
-}
-
-void ConsoleRefresh() {
-  Paint(C(), false);
-}
-
-void ConsoleFlush() {
-  Paint(C(), true);
-}
-
-void ConsolePump() {
-  Console& c = C();
-  if (c.fd < 0) return;
-  std::string keys;
-  uint8_t buf[512];
-  while (c.fd >= 0 && Queue().size() + keys.size() < kMaxQueuedKeys) {
-    const ssize_t n = read(c.fd, buf, sizeof buf);
-    if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i) c.decoder.Feed(buf[i], &keys);
-      c.last_byte_ms = MonotonicMs();
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      LoseTerminal(c);  // end of file or an error: the terminal hung up
-    }
-  }
-  if (c.decoder.Pending() && MonotonicMs() - c.last_byte_ms >= kEscWaitMs) c.decoder.Flush(&keys);
-  for (char k : keys) Queue().push_back(static_cast<uint8_t>(k));
-}
-
-bool ConsoleKeyPressed() {
-  ConsolePump();
-  // A key test is the door polling for input: a good moment to draw.
-  ConsoleRefresh();
-  return !Queue().empty();
-}
-
-int ConsolePeekKey(size_t index) {
-  ConsolePump();
-  return index < Queue().size() ? Queue()[index] : -1;
-}
-
-uint8_t ConsoleReadKey() {
-  Console& c = C();
-  while (true) {
-    ConsolePump();
-    if (!Queue().empty()) {
-      const uint8_t k = Queue().front();
-      Queue().pop_front();
-      return k;
-    }
-    // Headless there is nothing to wait for; callers test for a key first.
-    if (c.fd < 0) return 0;
-    ConsoleFlush();
-    if (c.fd < 0) return 0;
-    int timeout = -1;
-    if (c.decoder.Pending()) {
-      timeout = static_cast<int>(kEscWaitMs - (MonotonicMs() - c.last_byte_ms));
-      if (timeout < 0) timeout = 0;
-    }
-    pollfd p{c.fd, static_cast<short>(POLLIN | (c.backlog.empty() ? 0 : POLLOUT)), 0};
-    const int r = poll(&p, 1, timeout);
-    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) {
-      LoseTerminal(c);
-    }
-    // A signal (a resize) cut the wait short: the next pass redraws and waits again.
-  }
-}
-
-int ConsolePollFd() {
-  return C().fd;
-}
-
-void ConsoleInjectKeys(std::string_view pc_keys) {
-  for (char c : pc_keys) Queue().push_back(static_cast<uint8_t>(c));
-}
-
-void ConsoleBell() {
-  Console& c = C();
-  if (c.fd < 0) return;
-  c.backlog.push_back('\a');
-  WriteBacklog(c);
-}
-
-void ConsoleEcho(const Text& line) {
-  if (ConsoleDrawn()) return;
-  std::string out;
-  for (int i = 0; i < line.Length(); ++i) AppendCp437AsUtf8(line.Byte(i), &out);
-  out += '\n';
-  std::fwrite(out.data(), 1, out.size(), stderr);
-}
-
-namespace {
-std::string& HeldNotes() {
-  static std::string notes;
-  return notes;
-}
-void WriteHeldNotes() {
-  std::string& notes = HeldNotes();
-  if (notes.empty()) return;
-  std::fwrite(notes.data(), 1, notes.size(), stderr);
-  std::fflush(stderr);
-  notes.clear();
-}
-}  // namespace
-
-void SysopNote(std::string_view line) {
-  std::string& notes = HeldNotes();
-  notes.append(line);
-  notes += '\n';
-  // Written over the drawn screen it would spoil the sysop's view.
-  if (ConsoleDrawn() && isatty(2)) return;
-  WriteHeldNotes();
-}
-
-void LocalMessageLine(const Text& line) {
-  Screen().WriteLn(line);
-  ConsoleEcho(line);
-}
-
-void WriteScreenDump(const char* path) {
-  FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return;
-  const TextScreen& s = Screen();
-  std::string out;
-  for (int row = 1; row <= s.Rows(); ++row) {
-    for (int col = 1; col <= TextScreen::kColumns; ++col)
-      AppendCp437AsUtf8(s.CharAt(col, row), &out);
-    out += '\n';
-  }
-  out += '\n';
-  static const char* hex = "0123456789ABCDEF";
-  for (int row = 1; row <= s.Rows(); ++row) {
-    for (int col = 1; col <= TextScreen::kColumns; ++col) {
-      uint8_t a = s.AttrAt(col, row);
-      out += hex[a >> 4];
-      out += hex[a & 15];
-    }
-    out += '\n';
-  }
-  std::fwrite(out.data(), 1, out.size(), f);
-  std::fclose(f);
 }
 
 void ConsoleStop() {

@@ -1,0 +1,103 @@
+// RecordFile: fixed-size records read and written at an index.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/dos/dos_files_internal.h"
+#include "orvane/util/dos_path.h"
+
+namespace orv {
+
+int RecordFile::Open(const Text& name, int record_size, bool writable) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  record_size_ = record_size > 0 ? record_size : 1;
+  position_ = 0;
+  int err = OpenPath(path_, writable ? O_RDWR : O_RDONLY, &fd_);
+  return err;
+}
+
+int RecordFile::Create(const Text& name, int record_size) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  record_size_ = record_size > 0 ? record_size : 1;
+  position_ = 0;
+  return OpenPath(path_, O_RDWR | O_CREAT | O_TRUNC, &fd_);
+}
+
+int RecordFile::CreateNew(const Text& name, int record_size) {
+  Close();
+  path_ = DosPathToLinux(name.View());
+  record_size_ = record_size > 0 ? record_size : 1;
+  position_ = 0;
+  return OpenPath(path_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &fd_);
+}
+
+int32_t RecordFile::Size() const {
+  if (fd_ < 0) return 0;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return 0;
+  int64_t records = st.st_size / record_size_;
+  return records > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(records);
+}
+
+int RecordFile::Seek(int32_t index) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  if (index < 0) return kDosReadPastEnd;
+  position_ = index;
+  return kDosOk;
+}
+
+int RecordFile::Read(void* record) {
+  return ReadRecords(record, 1);
+}
+
+int RecordFile::ReadRecords(void* records, int count) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  if (count <= 0) return kDosOk;
+  auto* out = static_cast<char*>(records);
+  const size_t n = static_cast<size_t>(record_size_) * static_cast<size_t>(count);
+  const off_t offset = static_cast<off_t>(position_) * record_size_;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
+    }
+    if (r == 0) return kDosReadPastEnd;
+    done += static_cast<size_t>(r);
+  }
+  position_ += count;
+  return kDosOk;
+}
+
+int RecordFile::Write(const void* record) {
+  if (fd_ < 0) return kDosFileNotOpen;
+  off_t offset = static_cast<off_t>(position_) * record_size_;
+  const auto* data = static_cast<const char*>(record);
+  size_t n = static_cast<size_t>(record_size_);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd_, data + done, n - done, offset + static_cast<off_t>(done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return kDosWriteFailure;
+    }
+    done += static_cast<size_t>(w);
+  }
+  ++position_;
+  return kDosOk;
+}
+
+int RecordFile::Close() {
+  int result = kDosOk;
+  if (fd_ >= 0 && ::close(fd_) != 0) result = kDosWriteFailure;
+  fd_ = -1;
+  return result;
+}
+
+}  // namespace orv

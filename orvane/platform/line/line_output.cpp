@@ -1,0 +1,144 @@
+// The line's output: bytes encoded into the ring and written out as the
+// descriptor takes them; a peer that takes nothing for too long is lost.
+#include "orvane/platform/line/line_backend.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "orvane/platform/dos/process.h"
+#include "orvane/platform/line/output_wait.h"
+#include "orvane/util/clock.h"
+
+namespace orv {
+namespace {
+
+constexpr uint8_t kIac = 255;
+
+}  // namespace
+
+// The slow way: an empty ring (its age starts), a full block, a lost line,
+// or a byte that encodes as more than one.
+void Line::SendEncoded(uint8_t byte) {
+  if (lost_.load(std::memory_order_relaxed)) return;
+  if (utf8_) {
+    if (byte < 0x80) {
+      const char c = static_cast<char>(byte);
+      Queue(&c, 1);
+    } else {
+      std::string enc;
+      Utf8Encode(byte, &enc);  // UTF-8 never holds a 255, so telnet needs no doubling here
+      Queue(enc.data(), enc.size());
+    }
+    if (clear_screen_.Feed(byte)) Queue("\x1B[H", 3);  // UTF-8 terminals do not home on it
+  } else if (telnet_ && byte == kIac) {
+    std::string enc;
+    TelnetEncode(byte, &enc);
+    Queue(enc.data(), enc.size());
+  } else {
+    const char c = static_cast<char>(byte);
+    Queue(&c, 1);
+  }
+}
+
+// Only the sending flow queues, so head is ours; tail only grows meanwhile.
+void Line::Queue(const char* bytes, size_t n) {
+  const uint64_t head = out_head_.load(std::memory_order_relaxed);
+  uint64_t tail = out_tail_.load(std::memory_order_acquire);
+  if (head == tail) out_since_ms_.store(MonotonicMs(), std::memory_order_relaxed);
+  if (head + n - tail > kRingBytes) {
+    Flush();
+    if (lost_.load(std::memory_order_relaxed)) return;
+    tail = out_tail_.load(std::memory_order_acquire);
+    // Inside the output-wait hook nothing waits: what finds no room is lost.
+    if (head + n - tail > kRingBytes) return;
+  }
+  for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
+  out_head_.store(head + n, std::memory_order_release);
+  if (head + n - tail >= kOutputBlock) Flush();
+}
+
+void Line::Flush() {
+  while (OutputPending()) {
+    {
+      std::lock_guard<std::mutex> lock(out_mu_);
+      if (WriteOutLocked()) return;
+    }
+    // The peer takes nothing now. A caller who stopped reading must not hold
+    // an end signal off, and a write inside the hook must not wait again.
+    if (PendingEndSignal() != 0 || InOutputWaitHook()) return;
+    // Waited unlocked, so that the hook may write and hang up.
+    WaitWritable(kOutputWaitHookMs);
+    RunOutputWaitHook();
+  }
+}
+
+void Line::FlushReady() {
+  std::unique_lock<std::mutex> lock(out_mu_, std::try_to_lock);
+  if (lock.owns_lock()) WriteOutLocked();
+}
+
+void Line::WaitWritable(int ms) {
+  if (lost_) return;
+  pollfd p{out_fd_, POLLOUT, 0};
+  poll(&p, 1, ms);
+}
+
+bool Line::WriteOutLocked() {
+  for (;;) {
+    const uint64_t head = out_head_.load(std::memory_order_acquire);
+    const uint64_t tail = out_tail_.load(std::memory_order_relaxed);
+    if (tail == head || lost_) break;
+    // One contiguous stretch of the ring at a time.
+    const size_t at = static_cast<size_t>(tail % kRingBytes);
+    size_t want = static_cast<size_t>(head - tail);
+    if (want > kRingBytes - at) want = kRingBytes - at;
+    const char* data = ring_.get() + at;
+    ssize_t n;
+    if (out_socket_) {
+      n = send(out_fd_, data, want, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+      // Blocking pipes and ttys: write only what poll says has room.
+      pollfd p{out_fd_, POLLOUT, 0};
+      int r = poll(&p, 1, 0);
+      if (r > 0 && (p.revents & (POLLERR | POLLNVAL))) {
+        LoseLocked();
+        break;
+      }
+      if (r > 0 && (p.revents & POLLOUT)) {
+        n = write(out_fd_, data, want < 256 ? want : 256);
+      } else if (r > 0 && (p.revents & POLLHUP)) {
+        LoseLocked();
+        break;
+      } else {
+        n = -1;
+        errno = EAGAIN;
+      }
+    }
+    if (n > 0) {
+      out_tail_.store(tail + static_cast<uint64_t>(n), std::memory_order_release);
+      stalled_since_ms_ = -1;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int64_t now = MonotonicMs();
+      if (stalled_since_ms_ < 0) stalled_since_ms_ = now;
+      if (now - stalled_since_ms_ < kStallLimitMs) return false;
+    }
+    LoseLocked();  // EPIPE, ECONNRESET, EIO, or a peer that took nothing for too long
+    break;
+  }
+  stalled_since_ms_ = -1;
+  if (lost_) LoseLocked();
+  return true;
+}
+
+int64_t Line::OutputAgeMs() {
+  if (!OutputPending()) return 0;
+  return MonotonicMs() - out_since_ms_.load(std::memory_order_relaxed);
+}
+
+}  // namespace orv
