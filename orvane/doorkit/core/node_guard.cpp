@@ -3,6 +3,7 @@
 #include <string>
 
 #include "orvane/doorkit/core/startup.h"
+#include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/node_lock.h"
 #include "orvane/util/dos_path.h"
 #include "orvane/util/strings.h"
@@ -28,10 +29,12 @@ void HoldNode(const Text& dir, int node) {
                    (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
                    " runs a door on it (lock " + path + ")");
     case NodeLockResult::kFailed:
-      StartupFault("Node " + std::to_string(node) + ": cannot make the lock file " + path + ": " +
-                   why);
+      // A board whose directory takes no new file still runs its doors, as
+      // it did before nodes were locked; the sysop learns the node is open.
+      SysopNote("Node " + std::to_string(node) + ": cannot make the lock file " + path + ": " +
+                why + "; a second door on this node is not kept out");
+      return;
   }
-  StartupFault("Node " + std::to_string(node) + ": the lock file " + path + " failed");
 }
 
 }  // namespace orv

@@ -8,8 +8,9 @@ namespace orv {
 
 // "ORVLOCK." + the node, in `dir` (a DOS or Linux path).
 Text NodeLockName(const Text& dir, int node);
-// Takes the node's lock for the rest of the run; a node another door holds,
-// or a lock file that cannot be made, stops the start with exit code 1.
+// Takes the node's lock for the rest of the run; a node another door holds
+// stops the start with exit code 1. A lock file that cannot be made is a
+// note for the sysop, and the door runs.
 void HoldNode(const Text& dir, int node);
 
 }  // namespace orv
