@@ -61,14 +61,16 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view word = args[i];
+    if (i > 0 && !ended && word == "--") {
+      ended = true;
+      continue;
+    }
     if (i == 0 || ended || !IsOptionWord(word)) {
       rest.push_back(args[i]);
       continue;
     }
     const std::string_view key = word.substr(0, word.find('='));
-    if (word == "--") {
-      ended = true;
-    } else if (key == "--dropfile" || word == "-D") {
+    if (key == "--dropfile" || word == "-D") {
       if (!TakeValue(args, &i, word, key, &o.drop_file) || o.drop_file.empty()) {
         fail("--dropfile needs the path of the drop file");
       }
