@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "orvane/doorkit/comm/uart_driver.h"
+#include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/startup.h"
 #include "lastcall/run_last_callers.h"
@@ -16,18 +17,20 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: lastcall NODE [COUNT | QUICK]\n"
+    "usage: lastcall NODE [COUNT | QUICK] [OPTIONS]\n"
+    "       lastcall --dropfile PATH [NODE] [COUNT | QUICK]\n"
     "The last-callers listing of an ORVANE board, run by the board as a door.\n"
     "\n"
     "  NODE      the node number, 1 to 225\n"
     "  COUNT     the number of calls to list (default 10)\n"
     "  QUICK     list one call and skip loading the string base\n"
     "  -h, --help  this text     --version  the version\n"
+    "%s"
     "\n"
-    "The board is found through the environment: ORVANE (the board's home, required),\n"
-    "ORVANE_COM1 .. ORVANE_COM8 (the caller's line: stdio, fd:N, tty:PATH or\n"
-    "tcp:HOST:PORT, options ,telnet ,utf8), ORVANE_CONSOLE, ORVANE_SCREEN_ROWS,\n"
-    "ORVANE_SCREEN_DUMP, ORVANE_CLOCK and ORVANE_DRIVE_<letter>.\n"
+    "The board is found through the environment: ORVANE (the board's home; needed\n"
+    "unless --dropfile or --local), ORVANE_COM1 .. ORVANE_COM8 (the caller's line:\n"
+    "stdio, fd:N, tty:PATH or tcp:HOST:PORT, options ,telnet ,utf8), ORVANE_CONSOLE,\n"
+    "ORVANE_SCREEN_ROWS, ORVANE_SCREEN_DUMP, ORVANE_CLOCK and ORVANE_DRIVE_<letter>.\n"
     "\n"
     "Exit codes: 0 done (also after a lost carrier, a time limit or a missing\n"
     "listing file), 1 a startup error, 100 the sysop left with Alt-X, a run-time\n"
@@ -39,7 +42,7 @@ bool PrintProgramInfo(int argc, char** argv) {
   if (argc < 2) return false;
   const char* arg = argv[1];
   if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-    std::fputs(kHelp, stdout);
+    std::printf(kHelp, orv::kDoorOptionsHelp);
     return true;
   }
   if (std::strcmp(arg, "--version") == 0) {

@@ -21,6 +21,7 @@ class Door32Tool : public ::testing::Test {
     cfg.SetBoardName(Text("Kept"));
     cfg.SetPortNumber(1);
     cfg.SetCommType(2);
+    cfg.SetHomePath(Text(dir_.Path()));
     config_ = std::string(reinterpret_cast<const char*>(cfg.Data()), SystemConfigRecord::kSize);
     for (int node : {1, 3}) WriteFile(dir_ / ("CONFIG." + std::to_string(node)), config_);
   }
@@ -94,6 +95,69 @@ TEST_F(Door32Tool, WritesTheAlternateDropFileWhenConfigured) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(Drop("QTDOOR.3").UserName().Str(), "annie");
   EXPECT_FALSE(PathExists(dir_ / "ORVDOOR.3"));
+}
+
+// The door reads its drop file from the configuration's HomePath: a DIR that
+// is not that directory would leave the door the previous caller's file.
+TEST_F(Door32Tool, AHomePathElsewhereIsRefusedUnlessForced) {
+  TempDir home;
+  SystemConfigRecord cfg;
+  std::copy(config_.begin(), config_.end(), cfg.Data());
+  cfg.SetHomePath(Text(home.Path()));
+  const std::string config(reinterpret_cast<const char*>(cfg.Data()), SystemConfigRecord::kSize);
+  WriteFile(dir_ / "CONFIG.3", config);
+
+  RunResult r = Run(kGood);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("the door reads its drop file from " + home.Path() + " (the HomePath of " +
+                       (dir_ / "CONFIG.3") + "), not from " + dir_.Path() +
+                       "; give that directory, or --force"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(PathExists(dir_ / "ORVDOOR.3"));
+  EXPECT_FALSE(PathExists(home / "ORVDOOR.3"));
+  EXPECT_EQ(ReadFile(dir_ / "CONFIG.3"), config) << "configuration untouched";
+
+  r = Run(kGood, {"--force"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "orvboard: door32: the caller's drop file is " + (home / "ORVDOOR.3") + "\n");
+  EXPECT_EQ(r.out, "ORVANE_COM1=fd:7,telnet\n");
+  EXPECT_FALSE(PathExists(dir_ / "ORVDOOR.3"));
+  const std::string written = ReadFile(home / "ORVDOOR.3");
+  ASSERT_EQ(written.size(), size_t{DropFileRecord::kSize});
+  DropFileRecord drop;
+  std::copy(written.begin(), written.end(), drop.Data());
+  EXPECT_EQ(drop.UserName().Str(), "annie");
+
+  // The same directory written another way is the same directory.
+  const std::string other_way = dir_.Path() + "/./";
+  cfg.SetHomePath(Text(other_way));
+  WriteFile(dir_ / "CONFIG.3",
+            std::string(reinterpret_cast<const char*>(cfg.Data()), SystemConfigRecord::kSize));
+  r = Run(kGood);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(PathExists(dir_ / "ORVDOOR.3"));
+}
+
+TEST_F(Door32Tool, Utf8AddsToThePrintedLine) {
+  const struct {
+    const char* comm_type;
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {"2", {}, "ORVANE_COM1=fd:7,telnet\n"},
+      {"2", {"--utf8"}, "ORVANE_COM1=fd:7,telnet,utf8\n"},
+      {"1", {"--utf8"}, "ORVANE_COM1=fd:7,utf8\n"},
+      {"0", {"--utf8"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string door32 = kGood;
+    door32[0] = c.comm_type[0];
+    const RunResult r = Run(door32, c.args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.comm_type;
+  }
 }
 
 TEST_F(Door32Tool, MalformedFilesAreRejectedByLine) {

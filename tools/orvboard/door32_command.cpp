@@ -1,16 +1,20 @@
-// orvboard door32 FILE DIR [--node N]: a board's DOOR32.SYS made into the
-// kit's own files, so the door starts on them unchanged: the node's drop
-// file, the line fields of its configuration, and the line setting printed as
-// a shell assignment for the door's environment.
+// orvboard door32 FILE DIR [--node N] [--force] [--utf8]: a board's
+// DOOR32.SYS made into the kit's own files, so the door starts on them
+// unchanged: the node's drop file (in the HomePath the door reads it from),
+// the line fields of its configuration, and the line setting printed as a
+// shell assignment for the door's environment.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "orvane/doorkit/core/drop_file.h"
 #include "orvane/doorkit/core/system_config.h"
+#include "orvane/util/dos_path.h"
+#include "orvane/util/time_text.h"
 #include "tools/orvboard/commands.h"
 #include "tools/orvboard/door32_file.h"
 #include "tools/orvboard/value_text.h"
-#include "orvane/util/time_text.h"
 
 namespace orv::board {
 namespace {
@@ -20,11 +24,14 @@ constexpr int kPageLength = 24;  // DOOR32.SYS gives none; a 25-line screen's pa
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "orvboard: door32: %s\n", problem.c_str());
   std::fputs(
-      "usage: orvboard door32 FILE DIR [--node N]\n"
+      "usage: orvboard door32 FILE DIR [--node N] [--force] [--utf8]\n"
       "  FILE is the board's DOOR32.SYS; DIR holds the node's CONFIG.<node>.\n"
-      "  Writes DIR/ORVDOOR.<node>, sets the line fields of DIR/CONFIG.<node> and\n"
+      "  Writes ORVDOOR.<node> into the HomePath of DIR/CONFIG.<node> (where the\n"
+      "  door reads it) and says where, sets the line fields of the CONFIG and\n"
       "  prints the line setting, e.g. ORVANE_COM1=fd:5,telnet (nothing for a\n"
-      "  local caller). --node N (1 to 225) stands for the node number in FILE.\n",
+      "  local caller). --node N (1 to 225) stands for the node number in FILE;\n"
+      "  --force writes into a HomePath other than DIR; --utf8 adds ,utf8 to\n"
+      "  the line for callers on UTF-8 terminals.\n",
       stderr);
   return 2;
 }
@@ -64,6 +71,16 @@ void SetLineFields(const Door32& d, SystemConfigRecord* cfg) {
   cfg->SetStopBits(1);
 }
 
+// The same directory, however it is written; a path that does not resolve
+// is compared as written.
+bool SameDirectory(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a), ea);
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b), eb);
+  if (ea || eb) return a == b;
+  return ca == cb;
+}
+
 std::string Bytes(const uint8_t* data, int size) {
   return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
 }
@@ -73,9 +90,14 @@ std::string Bytes(const uint8_t* data, int size) {
 int Door32Command(int argc, char** argv) {
   std::string file, dir;
   int node = 0;
+  bool force = false, utf8 = false;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--node") {
+    if (a == "--force") {
+      force = true;
+    } else if (a == "--utf8") {
+      utf8 = true;
+    } else if (a == "--node") {
       if (i + 1 >= argc) return Usage("--node needs a node number");
       int64_t n = 0;
       if (!ParseInteger(argv[++i], 1, 225, &n)) {
@@ -121,19 +143,36 @@ int Door32Command(int argc, char** argv) {
   std::copy(config_bytes.begin(), config_bytes.end(), cfg.Data());
   SetLineFields(d, &cfg);
 
-  // The drop file the door will read: QTDOOR.<node> when the configuration
-  // asks for it.
+  // The drop file goes where the door reads it: the configuration's
+  // HomePath, QTDOOR.<node> when the configuration asks for that one.
+  const std::string home = DosPathToLinux(cfg.HomePath().Str());
+  if (home.empty()) {
+    std::fprintf(stderr,
+                 "orvboard: door32: %s has no HomePath, so the door would find no drop file; "
+                 "set it to the board's directory\n",
+                 config_path.c_str());
+    return 1;
+  }
+  if (!force && !SameDirectory(home, dir)) {
+    std::fprintf(stderr,
+                 "orvboard: door32: the door reads its drop file from %s (the HomePath of %s), "
+                 "not from %s; give that directory, or --force to write the drop file there\n",
+                 home.c_str(), config_path.c_str(), dir.c_str());
+    return 1;
+  }
   const std::string drop_path =
-      dir + (cfg.UseAltDropFile() ? "/QTDOOR." : "/ORVDOOR.") + std::to_string(node);
+      home + (cfg.UseAltDropFile() ? "/QTDOOR." : "/ORVDOOR.") + std::to_string(node);
   const DropFileRecord drop = DropFor(d, node);
   if (!WriteWholeFile(drop_path, Bytes(drop.Data(), DropFileRecord::kSize), &errors) ||
       !WriteWholeFile(config_path, Bytes(cfg.Data(), SystemConfigRecord::kSize), &errors)) {
     std::fprintf(stderr, "orvboard: %s\n", errors.c_str());
     return 1;
   }
+  // Standard output is the line setting alone, for the door's environment.
+  std::fprintf(stderr, "orvboard: door32: the caller's drop file is %s\n", drop_path.c_str());
   if (d.comm_type != 0) {
-    std::printf("ORVANE_COM%d=fd:%d%s\n", cfg.PortNumber(), d.handle,
-                d.comm_type == 2 ? ",telnet" : "");
+    std::printf("ORVANE_COM%d=fd:%d%s%s\n", cfg.PortNumber(), d.handle,
+                d.comm_type == 2 ? ",telnet" : "", utf8 ? ",utf8" : "");
   }
   return 0;
 }

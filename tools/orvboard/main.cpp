@@ -35,7 +35,7 @@ const char kUsage[] =
     "  show FILE [--node N] [--mode ANS|ASC] [--screen]\n"
     "      a display file as the node's caller receives it (--screen: as drawn);\n"
     "      needs ORVANE set to the board's directory\n"
-    "  door32 FILE DIR [--node N]\n"
+    "  door32 FILE DIR [--node N] [--force] [--utf8]\n"
     "      a board's DOOR32.SYS into DIR/ORVDOOR.<node> and the line fields of\n"
     "      DIR/CONFIG.<node>; prints the line setting, e.g. ORVANE_COM1=fd:5,telnet\n"
     "  screenshot DUMP FILE.svg\n"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/testing.h"
 
 namespace orv {
@@ -38,7 +39,14 @@ void ResetKit() {
 }
 
 void SetCommandLine(int argc, char** argv) {
-  Args().assign(argv, argv + argc);
+  Args() = TakeDoorOptions(std::vector<std::string>(argv, argv + argc), &Options());
+}
+
+void SetParamStr(int n, const Text& value) {
+  if (n < 1) return;
+  if (Args().empty()) Args().emplace_back();
+  if (static_cast<size_t>(n) >= Args().size()) Args().resize(static_cast<size_t>(n) + 1);
+  Args()[static_cast<size_t>(n)] = value.Str();
 }
 
 int ParamCount() {

@@ -71,8 +71,11 @@ inline DropFileRecord& Drop() {
 // after the kit is released, so late readers never follow a null pointer.
 DoorSession& Session();
 
-// The command line as the board passed it (argument 0 is the program).
+// The command line as the board passed it (argument 0 is the program), the
+// kit's own options taken out (Options()).
 void SetCommandLine(int argc, char** argv);
+// Argument `n` set, for a node the drop file named when the command line had none.
+void SetParamStr(int n, const Text& value);
 int ParamCount();
 Text ParamStr(int n);
 

@@ -1,13 +1,18 @@
 #include "orvane/doorkit/core/startup.h"
 
 #include <new>
+#include <string>
 
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/board_drop_start.h"
+#include "orvane/doorkit/core/built_in_board.h"
 #include "orvane/doorkit/core/capture.h"
+#include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/drop_file_load.h"
 #include "orvane/doorkit/core/first_record.h"
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/node_guard.h"
 #include "orvane/doorkit/core/string_base.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/doorkit/supervision/output_wait.h"
@@ -88,19 +93,88 @@ void LoadSystemConfig() {
   }
 }
 
+[[noreturn]] void StartupFault(const std::string& line) {
+  // The one line a board's log gets; a drawn console shows it as well.
+  SysopNote(line);
+  if (ConsoleDrawn()) FatalMessage(Text(line));
+  Terminate(1);
+}
+
+namespace {
+
+// The directory of a door without a board: --door-dir, else the working one.
+Text DoorDirectory() {
+  const std::string& dir = Options().door_dir;
+  if (dir.empty()) return ".";
+  if (dir.size() > kBuiltInDirMost) {
+    StartupFault("--door-dir " + dir + ": longer than " + std::to_string(kBuiltInDirMost) +
+                 " characters; start the door in that directory instead");
+  }
+  return Text(dir);
+}
+
+// The sysop at the console is the caller: an hour, ANSI, no line.
+void FillLocalDrop(int node) {
+  DropFileRecord& drop = Drop();
+  drop.Clear();
+  const Text name = Options().name.empty() ? LoginName() : Text(Options().name);
+  drop.SetUserName(name);
+  drop.SetRealName(name);
+  drop.SetUserLocation("Local");
+  drop.SetSecurityLevel(255);
+  drop.SetSecondsLeft(60 * 60);
+  drop.SetTimeLeftBase(TimeText());
+  drop.SetGraphicsMode("ANS");
+  drop.SetLanguageNumber(1);
+  drop.SetPageLength(24);
+  drop.SetStatusDisplayOn(true);
+  drop.SetBaudText("Local");
+  drop.SetOnlineBaudText("Local");
+  drop.SetLocalSession(true);
+  drop.SetDropNodeNumber(static_cast<uint8_t>(node));
+}
+
+void CheckNodeArgument(const Text& arg1, int node) {
+  if (arg1.Empty() || node < 1 || node > 225) {
+    FatalMessage("Nodenumber expected on Commandline [1-225]");
+  }
+}
+
+}  // namespace
+
 void DoorStartup() {
   InstallEndSignals();
   ResetAnsiState();
 
+  const DoorOptions& options = Options();
+  if (!options.error.empty()) StartupFault(options.error);
+  const bool from_file = options.HasDropFile();
   const Text home = HomeDirectory();
-  if (home.Empty()) FatalMessage("Set enviromentstring (e.g. SET ORVANE=C:\\ORVANE)");
+  // --local is no board even where ORVANE is set; a drop file alone is none
+  // when ORVANE is not.
+  const bool board = !options.local && !home.Empty();
+  if (!board && !options.local && !from_file) {
+    FatalMessage("Set enviromentstring (e.g. SET ORVANE=C:\\ORVANE)");
+  }
+
+  // The named drop file is read first: a bad one stops the door before it
+  // touches a board file or the line.
+  BoardDropFile caller;
+  if (from_file) {
+    int file_node = 0;
+    std::string fault;
+    if (!ReadStartDropFile(options.drop_file, ParamStr(1), &caller, &file_node, &fault)) {
+      StartupFault(fault);
+    }
+    if (ParamStr(1).Empty()) SetParamStr(1, Text(std::to_string(file_node)));
+  } else if (options.local && ParamStr(1).Empty()) {
+    SetParamStr(1, "1");
+  }
 
   const Text arg1 = ParamStr(1);
   const int node = TextToInt(arg1);
-  if (arg1.Empty() || node < 1 || node > 225) {
-    FatalMessage("Nodenumber expected on Commandline [1-225]");
-  }
-  if (!FileExists(home + "\\CONFIG." + arg1)) {
+  CheckNodeArgument(arg1, node);
+  if (board && !FileExists(home + "\\CONFIG." + arg1)) {
     FatalMessage(StripTrailingBackslash(home) + "\\CONFIG." + arg1 + " does not exist!");
   }
 
@@ -115,9 +189,31 @@ void DoorStartup() {
   kit.Kit->StringBlock3 = Allocate<StringBlock>(51);
   kit.Kit->StringBlock4 = Allocate<StringBlock>(50);
 
-  LoadSystemConfig();
-  LoadDropFile();
-  if (!kit.QuickStart) LoadStringBase();
+  if (board) {
+    LoadSystemConfig();
+  } else {
+    LoadBuiltInConfig(DoorDirectory());
+  }
+  // A local try-out writes nothing; every other door holds its node.
+  if (!options.local) HoldNode(Config().HomePath(), node);
+  if (from_file) {
+    FillDropRecord(caller, TimeText(), &Drop());
+  } else if (options.local) {
+    FillLocalDrop(node);
+  } else {
+    LoadDropFile();
+  }
+  if (!kit.QuickStart) {
+    if (board) {
+      LoadStringBase();
+    } else {
+      LoadKitTexts();
+    }
+  }
+  if (from_file) {
+    std::string fault;
+    if (!UseDropFileLine(options.drop_file, caller, options.utf8, &fault)) StartupFault(fault);
+  }
 
   SetSessionStartValues();
   if (Config().BaudRate() == 0) Drop().SetLocalSession(true);

@@ -65,6 +65,10 @@ int LoadStringBase() {
   return 0;
 }
 
+void SetStringBaseEntry(int16_t index, const Text& text) {
+  if (Text* entry = Entry(index)) *entry = text;
+}
+
 Text StringBaseEntry(int16_t index) {
   if (index < 1 || index > 200) return "STRINGBASE ERROR! INDEX OUT OF RANGE!";
   const Text* entry = Entry(index);

@@ -1,5 +1,6 @@
 #include "orvane/doorkit/files/node_status.h"
 
+#include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/platform/dos/dos_files.h"
 #include "orvane/util/numbers.h"
@@ -8,6 +9,8 @@
 namespace orv {
 
 void WriteNodeStatus(uint8_t status, const Text& activity) {
+  // A local try-out stands for no node of a board: it leaves no file behind.
+  if (Options().local) return;
   const DropFileRecord& drop = Drop();
   NodeStatusRecord record;
   record.Clear();

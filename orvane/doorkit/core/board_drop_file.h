@@ -1,0 +1,70 @@
+// The drop files other boards write for a door (DOOR32.SYS, DOOR.SYS,
+// DORINFO<n>.DEF, CHAIN.TXT): what each says of the caller and the line,
+// and the same facts put into the kit's own drop record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "orvane/doorkit/core/drop_file.h"
+
+namespace orv {
+
+enum class BoardDropFormat : uint8_t { kDoor32Sys, kDoorSys, kDorInfo, kChainTxt };
+
+// "DOOR32.SYS" and so on, for messages.
+const char* BoardDropFormatName(BoardDropFormat format);
+// The names a drop file may have, for the message that refuses another.
+constexpr const char* kBoardDropFileNames = "DOOR32.SYS, DOOR.SYS, DORINFO<n>.DEF or CHAIN.TXT";
+
+// The format a file name stands for, case-blind, from the name's last part;
+// none for any other name. A DORINFO<n>.DEF gives its node through `node`
+// (1-9, then A-Z for 10-35; DORINFO.DEF and DORINFO1.DEF are node 1).
+std::optional<BoardDropFormat> BoardDropFormatOf(std::string_view path, int* node);
+
+struct BoardLine {
+  enum class Kind : uint8_t { kLocal, kSerial, kSocket };
+  Kind kind = Kind::kLocal;
+  int handle = -1;   // an inherited descriptor (DOOR32.SYS), else -1
+  int com_port = 0;  // COMn of the formats that name a port, else 0
+  int32_t baud = 0;
+};
+
+// What the kit keeps of a board's drop file. Texts are the file's bytes
+// (8-bit, blanks trimmed); the password of DOOR.SYS is never read into it.
+struct BoardDropFile {
+  BoardDropFormat format = BoardDropFormat::kDoor32Sys;
+  std::string user_name;  // the handle where the format has one, else the name
+  std::string real_name;
+  std::string location;
+  int security = 0;
+  int32_t seconds_left = 0;
+  bool ansi = false;
+  int node = 0;         // 0 where the format names none (CHAIN.TXT)
+  int page_length = 0;  // 0 where the format gives none
+  BoardLine line;
+};
+
+// The longest drop file read: a 52-line DOOR.SYS is far below it.
+constexpr size_t kBoardDropFileMost = 64 * 1024;
+
+// False with "line N: what is wrong" in `error` when `text` is no such file.
+bool ParseBoardDropFile(BoardDropFormat format, std::string_view text, BoardDropFile* out,
+                        std::string* error);
+bool ParseDoor32Sys(std::string_view text, BoardDropFile* out, std::string* error);
+bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error);
+bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error);
+bool ParseChainTxt(std::string_view text, BoardDropFile* out, std::string* error);
+
+// Reads and parses the file named `path`, its format from its name; false
+// with the reason (line and what, or the system's) in `error`.
+bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error);
+
+// The facts into the kit's record, as its own drop file would hold them;
+// `start` is the door's start (HH:MM:SS), from which the time left counts.
+// Names longer than a field are cut to it.
+void FillDropRecord(const BoardDropFile& file, const Text& start, DropFileRecord* drop);
+
+}  // namespace orv

@@ -1,0 +1,97 @@
+#include "orvane/doorkit/core/board_drop_start.h"
+
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/dos/environment.h"
+#include "orvane/platform/dos/node_lock.h"
+#include "orvane/platform/line/lines.h"
+#include "orvane/util/numbers.h"
+
+namespace orv {
+namespace {
+
+// A DOOR32.SYS line with no rate still needs one: zero makes a local node.
+constexpr int32_t kRateWhenNone = 38400;
+
+// Where each format names the node, for the message when it disagrees.
+std::string NodePlace(BoardDropFormat format) {
+  switch (format) {
+    case BoardDropFormat::kDoor32Sys:
+      return "line 11";
+    case BoardDropFormat::kDoorSys:
+      return "line 4";
+    default:
+      return "the file's name";
+  }
+}
+
+}  // namespace
+
+bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
+                       int* node, std::string* fault) {
+  std::string why;
+  if (!ReadBoardDropFile(path, file, &why)) {
+    *fault = path + ": " + why;
+    return false;
+  }
+  if (node_arg.Empty()) {
+    *node = file->node != 0 ? file->node : 1;
+    file->node = *node;
+    return true;
+  }
+  const int given = TextToInt(node_arg);
+  if (given < 1 || given > 225) {
+    *fault = "Nodenumber expected on Commandline [1-225], got '" + node_arg.Str() + "'";
+    return false;
+  }
+  if (file->node != 0 && file->node != given) {
+    *fault = path + ": " + NodePlace(file->format) + ": node " + std::to_string(file->node) +
+             ", while the command line names node " + std::to_string(given);
+    return false;
+  }
+  *node = given;
+  file->node = given;
+  return true;
+}
+
+bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool utf8,
+                     std::string* fault) {
+  SystemConfigRecord& cfg = Config();
+  const BoardLine& line = file.line;
+  if (line.kind == BoardLine::Kind::kLocal) {
+    cfg.SetBaudRate(0);
+    return true;
+  }
+  // A port the file names is that port; an inherited descriptor goes behind
+  // the node's own port.
+  int port = line.com_port;
+  if (port < 1 || port > kLinePorts) port = cfg.PortNumber();
+  if (port < 1 || port > kLinePorts) port = 1;
+  cfg.SetPortNumber(static_cast<uint8_t>(port));
+  cfg.SetBaudRate(line.baud > 0 ? line.baud : kRateWhenNone);
+  if (cfg.CommType() != 1 && cfg.CommType() != 2) cfg.SetCommType(1);
+  if (cfg.DataBits() < 5 || cfg.DataBits() > 8) cfg.SetDataBits(8);
+  if (cfg.StopBits() != 1 && cfg.StopBits() != 2) cfg.SetStopBits(1);
+  const char parity = cfg.Parity();
+  if (parity != 'N' && parity != 'O' && parity != 'E') cfg.SetParity('N');
+
+  const std::string name = LineSettingName(port);
+  if (!GetEnvironment(name.c_str()).Empty()) return true;
+  if (line.handle < 0) {
+    *fault = path + ": the caller is on COM" + std::to_string(port) + ", a serial port: set " +
+             name + " to its line (e.g. " + name + "=tty:/dev/ttyS" + std::to_string(port - 1) +
+             ")";
+    return false;
+  }
+  if (!DescriptorOpen(line.handle)) {
+    *fault = path + ": line 2: handle " + std::to_string(line.handle) +
+             " is not open in this door (the board must leave it open for the door)";
+    return false;
+  }
+  std::string setting = "fd:" + std::to_string(line.handle);
+  if (line.kind == BoardLine::Kind::kSocket) setting += ",telnet";
+  if (utf8) setting += ",utf8";
+  SetEnvironment(name.c_str(), Text(setting));
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,26 @@
+// Another board's drop file at the door's start: read and checked before
+// anything reaches the caller, its node agreed with the command line's, its
+// line made the port's.
+#pragma once
+
+#include <string>
+
+#include "orvane/doorkit/core/board_drop_file.h"
+#include "orvane/util/text.h"
+
+namespace orv {
+
+// Reads `path` (format from its name). The node is the file's; `node_arg`,
+// when given, must agree with it (CHAIN.TXT names none: the argument, or 1).
+// False with the one line the sysop sees, "PATH: line N: what", in `fault`.
+bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
+                       int* node, std::string* fault);
+
+// The caller's line of `file` as the port's, in the settings in memory: an
+// ORVANE_COM<port> the sysop set wins; otherwise the inherited descriptor
+// (telnet on a socket, `utf8` adding ,utf8). A serial COMn the kit cannot
+// reach by itself, or a handle that is not open, gives false and `fault`.
+bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool utf8,
+                     std::string* fault);
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+// CHAIN.TXT: the caller's seconds left (decimals allowed), ANSI and remote
+// flags; it names no node.
+#include "orvane/doorkit/core/board_drop_file.h"
+#include "orvane/doorkit/core/drop_lines.h"
+
+namespace orv {
+
+constexpr int64_t kSecondsMost = 32767 * 60;
+
+bool ParseChainTxt(std::string_view text, BoardDropFile* out, std::string* error) {
+  DropLines d(text, "CHAIN.TXT", 22);
+  BoardDropFile f;
+  f.format = BoardDropFormat::kChainTxt;
+  int64_t rows = 0, security = 0, ansi = 0, remote = 0, seconds = 0, port = 0, baud = 0;
+  d.Name(2, "the caller's handle", true, &f.user_name);
+  d.Name(3, "the caller's real name", true, &f.real_name);
+  d.Number(10, "the screen rows", 0, 255, &rows);
+  d.Number(11, "the security level", 0, 255, &security);
+  d.Number(14, "the ANSI flag (1 or 0)", 0, 1, &ansi);
+  d.Number(15, "the remote flag (1 or 0)", 0, 1, &remote);
+  d.Decimal(16, "the seconds left", 0, kSecondsMost, &seconds);
+  // A local session writes "KB" for the rate.
+  if (d.Ok() && !(remote == 0 && d.At(21) == "KB")) {
+    d.Number(21, "the baud rate", 0, INT32_MAX, &baud);
+  }
+  if (remote == 1) d.Number(22, "the comm port", 1, 8, &port);
+  if (d.Ok() && f.user_name.empty()) f.user_name = f.real_name;
+  if (d.Ok() && f.user_name.empty()) d.Fail(2, "the caller has neither a handle nor a real name");
+  if (d.Ok() && f.real_name.empty()) f.real_name = f.user_name;
+  if (!d.Ok()) {
+    *error = d.Error();
+    return false;
+  }
+  f.security = static_cast<int>(security);
+  f.seconds_left = static_cast<int32_t>(seconds);
+  f.ansi = ansi == 1;
+  f.page_length = rows > 1 ? static_cast<int>(rows - 1) : 0;
+  f.line.kind = remote == 0 ? BoardLine::Kind::kLocal : BoardLine::Kind::kSerial;
+  f.line.com_port = static_cast<int>(port);
+  f.line.baud = static_cast<int32_t>(baud);
+  *out = std::move(f);
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,107 @@
+#include "orvane/doorkit/core/door_options.h"
+
+#include <string_view>
+
+#include "orvane/platform/dos/environment.h"
+
+namespace orv {
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The value of an option: "--opt=VALUE", or the next word.
+bool TakeValue(const std::vector<std::string>& args, size_t* i, std::string_view word,
+               std::string_view long_name, std::string* value) {
+  if (word.size() > long_name.size() && word[long_name.size()] == '=') {
+    *value = std::string(word.substr(long_name.size() + 1));
+  } else if (*i + 1 < args.size()) {
+    *value = args[++*i];
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Words such as "-1" stay the door's: a board may pass them as a node.
+bool IsOptionWord(std::string_view word) {
+  if (StartsWith(word, "--")) return word.size() > 2;
+  return word.size() >= 2 && word[0] == '-' &&
+         ((word[1] >= 'a' && word[1] <= 'z') || (word[1] >= 'A' && word[1] <= 'Z'));
+}
+
+}  // namespace
+
+const char* const kDoorOptionsHelp =
+    "  -D, --dropfile PATH  the caller from another board's drop file: DOOR32.SYS,\n"
+    "                       DOOR.SYS, DORINFO<n>.DEF or CHAIN.TXT (NODE may then be\n"
+    "                       left out: the file's node); without ORVANE the door runs\n"
+    "                       on built-in settings in its directory\n"
+    "  -L, --local          the sysop is the caller at the console: no board, no\n"
+    "                       drop file, no line; 60 minutes, ANSI\n"
+    "      --name NAME      the caller's name with --local (default: the login name)\n"
+    "      --door-dir DIR   the door's directory without a board (default: the\n"
+    "                       working directory): log, capture, display files\n"
+    "      --utf8           the caller's line from the drop file carries UTF-8\n"
+    "                       (also ORVANE_UTF8=1)\n";
+
+DoorOptions& Options() {
+  static DoorOptions options;
+  return options;
+}
+
+std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
+                                         DoorOptions* options) {
+  DoorOptions o;
+  std::vector<std::string> rest;
+  bool name_given = false, dir_given = false, ended = false;
+  const auto fail = [&o](const std::string& why) {
+    if (o.error.empty()) o.error = why;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    if (i > 0 && !ended && word == "--") {
+      ended = true;
+      continue;
+    }
+    if (i == 0 || ended || !IsOptionWord(word)) {
+      rest.push_back(args[i]);
+      continue;
+    }
+    const std::string_view key = word.substr(0, word.find('='));
+    if (key == "--dropfile" || word == "-D") {
+      if (!TakeValue(args, &i, word, key, &o.drop_file) || o.drop_file.empty()) {
+        fail("--dropfile needs the path of the drop file");
+      }
+    } else if (word == "--local" || word == "-L") {
+      o.local = true;
+    } else if (key == "--name") {
+      name_given = true;
+      if (!TakeValue(args, &i, word, key, &o.name) || o.name.empty()) {
+        fail("--name needs the caller's name");
+      }
+    } else if (key == "--door-dir") {
+      dir_given = true;
+      if (!TakeValue(args, &i, word, key, &o.door_dir) || o.door_dir.empty()) {
+        fail("--door-dir needs a directory");
+      }
+    } else if (word == "--utf8") {
+      o.utf8 = true;
+    } else {
+      // A door may have options of its own: what the kit does not know is
+      // the door's.
+      rest.push_back(args[i]);
+    }
+  }
+  if (o.local && o.HasDropFile()) fail("--local and --dropfile exclude each other");
+  if (name_given && !o.local) fail("--name is for a local session (--local)");
+  if (dir_given && !o.local && !o.HasDropFile()) {
+    fail("--door-dir is for a door without a board (--dropfile or --local)");
+  }
+  if (GetEnvironment("ORVANE_UTF8") == "1") o.utf8 = true;
+  *options = std::move(o);
+  return rest;
+}
+
+}  // namespace orv

@@ -1,0 +1,55 @@
+// DOOR.SYS: 31 lines from older boards, 52 from newer ones; the port is a
+// "COMn:" name. The password line is never read.
+#include "orvane/doorkit/core/board_drop_file.h"
+#include "orvane/doorkit/core/com_name.h"
+#include "orvane/doorkit/core/drop_lines.h"
+
+namespace orv {
+
+constexpr int64_t kSecondsMost = 32767 * 60;
+constexpr int kAliasLine = 36;
+
+bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error) {
+  // The fields the kit reads end at line 21; the alias of the long form is
+  // taken when it is there.
+  DropLines d(text, "DOOR.SYS", 21);
+  BoardDropFile f;
+  f.format = BoardDropFormat::kDoorSys;
+  int64_t baud = 0, node = 0, security = 0, seconds = 0, minutes = 0, page = 0;
+  int port = -1, graphics = 0;
+  if (d.Ok() && !ParseComName(d.At(1), &port)) {
+    d.Fail(1, "the comm port: expected COM0: to COM8:, got '" + ShownLine(d.At(1)) + "'");
+  }
+  d.Number(2, "the baud rate", 0, INT32_MAX, &baud);
+  d.Number(4, "the node number", 1, 225, &node);
+  d.Name(10, "the caller's name", false, &f.real_name);
+  d.Name(11, "the caller's location", true, &f.location);
+  d.Number(15, "the security level", 0, 255, &security);
+  d.Number(18, "the seconds left", 0, kSecondsMost, &seconds);
+  d.Number(19, "the minutes left", 0, kSecondsMost / 60, &minutes);
+  d.Word(20, "the graphics (GR, NG, 7E or RIP)", "GR|NG|7E|RIP", &graphics);
+  d.Number(21, "the page length", 0, 255, &page);
+  f.user_name = f.real_name;
+  if (d.Ok() && d.Has(kAliasLine)) {
+    std::string alias;
+    if (d.Name(kAliasLine, "the caller's alias", true, &alias) && !alias.empty()) {
+      f.user_name = alias;
+    }
+  }
+  if (!d.Ok()) {
+    *error = d.Error();
+    return false;
+  }
+  f.security = static_cast<int>(security);
+  f.seconds_left = static_cast<int32_t>(seconds);
+  f.ansi = graphics == 0 || graphics == 3;
+  f.node = static_cast<int>(node);
+  f.page_length = static_cast<int>(page);
+  f.line.kind = port == 0 ? BoardLine::Kind::kLocal : BoardLine::Kind::kSerial;
+  f.line.com_port = port;
+  f.line.baud = static_cast<int32_t>(baud);
+  *out = std::move(f);
+  return true;
+}
+
+}  // namespace orv

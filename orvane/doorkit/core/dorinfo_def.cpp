@@ -1,0 +1,57 @@
+// DORINFO<n>.DEF: thirteen lines, the caller's name in two; the node is the
+// n of the file's name.
+#include "orvane/doorkit/core/board_drop_file.h"
+#include "orvane/doorkit/core/com_name.h"
+#include "orvane/doorkit/core/drop_lines.h"
+
+namespace orv {
+
+constexpr int64_t kMinutesMost = 32767;
+
+bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error) {
+  // Some boards leave out the thirteenth line (FOSSIL in use); the kit
+  // needs none past the twelfth.
+  DropLines d(text, "DORINFO<n>.DEF", 12);
+  BoardDropFile f;
+  f.format = BoardDropFormat::kDorInfo;
+  int port = -1;
+  int64_t baud = 0, graphics = 0, security = 0, minutes = 0;
+  if (d.Ok() && !ParseComName(d.At(4), &port)) {
+    d.Fail(4, "the comm port: expected COM0 to COM8, got '" + ShownLine(d.At(4)) + "'");
+  }
+  if (d.Ok()) {
+    // "38400 BAUD,N,8,1": the rate is the leading number.
+    const std::string_view rate = d.At(5);
+    size_t digits = 0;
+    while (digits < rate.size() && rate[digits] >= '0' && rate[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9) {
+      d.Fail(5,
+             "the rate: expected a number such as 38400 BAUD,N,8,1, got '" + ShownLine(rate) + "'");
+    } else {
+      baud = std::stoll(std::string(rate.substr(0, digits)));
+    }
+  }
+  std::string first, last;
+  d.Name(7, "the caller's first name", false, &first);
+  d.Name(8, "the caller's last name", true, &last);
+  d.Name(9, "the caller's location", true, &f.location);
+  d.Number(10, "the graphics (0 none, 1 ANSI, 2 ANSI with colour, 3 RIP)", 0, 3, &graphics);
+  d.Number(11, "the security level", 0, 255, &security);
+  d.Number(12, "the minutes left", 0, kMinutesMost, &minutes);
+  if (!d.Ok()) {
+    *error = d.Error();
+    return false;
+  }
+  f.user_name = last.empty() ? first : first + " " + last;
+  f.real_name = f.user_name;
+  f.security = static_cast<int>(security);
+  f.seconds_left = static_cast<int32_t>(minutes * 60);
+  f.ansi = graphics >= 1;
+  f.line.kind = port == 0 ? BoardLine::Kind::kLocal : BoardLine::Kind::kSerial;
+  f.line.com_port = port;
+  f.line.baud = static_cast<int32_t>(baud);
+  *out = std::move(f);
+  return true;
+}
+
+}  // namespace orv

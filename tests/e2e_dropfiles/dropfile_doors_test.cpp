@@ -1,0 +1,428 @@
+// Doors started the way other boards start them: the caller from their drop
+// file, the line from it, with no ORVANE board at all or with the board's own
+// settings beside the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "tests/comm/comm_fixture.h"
+#include "tests/e2e_console/pty_terminal.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/screen_dump.h"
+
+namespace orv::test {
+namespace {
+
+const std::string kSamples = std::string(ORV_SOURCE_DIR) + "/examples/dropfiles/";
+
+// The file with line `line` (from 1) replaced, its line end kept.
+std::string WithLine(std::string text, int line, const std::string& value) {
+  size_t start = 0;
+  for (int i = 1; i < line; ++i) start = text.find('\n', start) + 1;
+  size_t end = text.find('\n', start);
+  if (end > start && text[end - 1] == '\r') --end;
+  return text.replace(start, end - start, value);
+}
+
+struct Edit {
+  int line;
+  const char* value;  // "{fd}" stands for the door's end of the caller's line
+};
+
+struct Format {
+  const char* file;
+  std::vector<Edit> remote;  // the caller on the socket pair
+  bool com1;                 // the file names COM1: the sysop sets ORVANE_COM1
+  bool telnet;
+  std::vector<Edit> local;  // the same caller in a local session
+  const char* name;         // what the greeting calls the caller
+  int minutes;
+};
+
+const std::vector<Format>& Formats() {
+  static const std::vector<Format> formats = {
+      {"DOOR32.SYS", {{2, "{fd}"}}, false, true, {{1, "0"}}, "kimt", 45},
+      {"DOOR.SYS", {}, true, false, {{1, "COM0:"}}, "kimt", 40},
+      {"DORINFO1.DEF", {}, true, false, {{4, "COM0"}, {5, "0 BAUD"}}, "KIM TRAN", 35},
+      {"CHAIN.TXT", {}, true, false, {{15, "0"}, {21, "KB"}}, "kimt", 30},
+  };
+  return formats;
+}
+
+std::string Edited(const char* file, const std::vector<Edit>& edits, int fd) {
+  std::string text = ReadFile(kSamples + file);
+  for (const Edit& e : edits) {
+    const std::string value = std::string(e.value) == "{fd}" ? std::to_string(fd) : e.value;
+    text = WithLine(text, e.line, value);
+  }
+  return text;
+}
+
+// The minutes the status display shows.
+int ShownMinutes(const ScreenDump& screen) {
+  std::smatch m;
+  const std::string row = screen.Row(1);
+  if (!std::regex_search(row, m, std::regex("Time: *([0-9]+)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// A door's directory, no board in sight: no ORVANE, no console, the final
+// screen dumped beside (not into) the directory.
+struct DoorDir {
+  TempDir root;
+  std::string dir = root / "door";
+  std::string dump = root / "screen.dump";
+  DoorDir() { std::filesystem::create_directory(dir); }
+
+  RunResult Run(const std::string& program, std::vector<std::string> args,
+                std::map<std::string, std::string> env = {}, std::vector<int> fds = {}) const {
+    RunOptions o;
+    o.args = std::move(args);
+    o.env = {{"ORVANE_CONSOLE", "none"},
+             {"ORVANE_SCREEN_DUMP", dump},
+             {"ORVANE_CLOCK", "2026-12-22T12:00:00"}};
+    for (auto& [k, v] : env) o.env[k] = v;
+    o.cwd = dir;
+    o.keep_fds = std::move(fds);
+    std::remove(dump.c_str());
+    return RunProgram(program, o);
+  }
+  ScreenDump Screen() const {
+    return PathExists(dump) ? ParseScreenDump(ReadFile(dump)) : ScreenDump{};
+  }
+};
+
+// The line for a caller of `f` on the socket pair: the file's own handle, or
+// the port's setting the sysop makes for a COM1 board.
+std::map<std::string, std::string> LineEnv(const Format& f, const SocketPair& pair) {
+  if (!f.com1) return {};
+  return {{"ORVANE_COM1", "fd:" + std::to_string(pair.door)}};
+}
+
+TEST(DropFileDoors, HelloDoorGreetsEachFormatsCallerOnTheLine) {
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.file);
+    DoorDir door;
+    SocketPair pair;
+    WriteFile(door.dir + "/" + f.file, Edited(f.file, f.remote, pair.door));
+    pair.Send("x");
+    const RunResult r =
+        door.Run(ORV_HELLO_DOOR_BIN, {"--dropfile", f.file}, LineEnv(f, pair), {pair.door});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string got = pair.Receive();
+    EXPECT_NE(got.find(std::string("Hello, \x1b[1;37;40m") + f.name), std::string::npos) << got;
+    EXPECT_NE(got.find("Press any key to continue"), std::string::npos) << "the kit's own text";
+    EXPECT_EQ(got.rfind("\xFF\xFB\x01", 0) == 0, f.telnet) << "telnet only on a DOOR32.SYS socket";
+    const ScreenDump screen = door.Screen();
+    ASSERT_TRUE(screen.valid);
+    EXPECT_NE(screen.Row(1).find(std::string("User:") + f.name), std::string::npos)
+        << screen.Text();
+    EXPECT_EQ(ShownMinutes(screen), f.minutes) << screen.Row(1);
+  }
+}
+
+TEST(DropFileDoors, TheDoorSysPasswordGoesNowhere) {
+  DoorDir door;
+  SocketPair pair;
+  const std::string sample = ReadFile(kSamples + "DOOR.SYS");
+  ASSERT_NE(sample.find("HUNTER2"), std::string::npos) << "line 14 of the sample";
+  WriteFile(door.dir + "/DOOR.SYS", sample);
+  pair.Send("x");
+  const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "DOOR.SYS"},
+                               {{"ORVANE_COM1", "fd:" + std::to_string(pair.door)}}, {pair.door});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(pair.Receive().find("HUNTER2"), std::string::npos);
+  EXPECT_EQ(r.err.find("HUNTER2"), std::string::npos);
+  EXPECT_EQ(ReadFile(door.dump).find("HUNTER2"), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(door.dir)) {
+    if (e.path().filename() == "DOOR.SYS") continue;
+    EXPECT_EQ(ReadFile(e.path()).find("HUNTER2"), std::string::npos) << e.path();
+  }
+}
+
+// The sample board's files (call log, node statistics, the listing's
+// configuration) made into `dir`.
+void MakeSampleBoard(const std::string& dir) {
+  RunOptions o;
+  o.args = {"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", dir};
+  const RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(DropFileDoors, LastCallersListsToEachFormatsCallerWithoutABoard) {
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.file);
+    DoorDir door;
+    // The listing's files in the door's directory; the board's CONFIG.1 and
+    // ORVDOOR.1 there are not read without ORVANE.
+    MakeSampleBoard(door.dir);
+    SocketPair pair;
+    WriteFile(door.dir + "/" + f.file, Edited(f.file, f.remote, pair.door));
+    pair.Send("x");
+    const RunResult r =
+        door.Run(ORV_LASTCALL_BIN, {"--dropfile", f.file}, LineEnv(f, pair), {pair.door});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string got = pair.Receive();
+    EXPECT_NE(got.find("Zed Fortescue"), std::string::npos) << got;
+    const ScreenDump screen = door.Screen();
+    EXPECT_NE(screen.Row(1).find(std::string("User:") + f.name), std::string::npos)
+        << screen.Text();
+    EXPECT_EQ(screen.Text().find("Marla Keynes"), std::string::npos) << "the board's caller";
+    EXPECT_EQ(ShownMinutes(screen), f.minutes);
+  }
+}
+
+// Entry 71 of STRS1.1 made the board's own, so its use can be seen.
+void SetBoardPrompt(const std::string& strs, const std::string& text) {
+  std::fstream file(strs, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(file.is_open()) << strs;
+  std::string record(256, '\0');
+  record[0] = static_cast<char>(text.size());
+  record.replace(1, text.size(), text);
+  file.seekp(70 * 256);
+  file.write(record.data(), static_cast<std::streamsize>(record.size()));
+}
+
+TEST(DropFileDoors, OnABoardOnlyTheCallerComesFromTheFile) {
+  TempDir root;
+  const std::string board = root / "board";
+  const std::string node = root / "node1";
+  std::filesystem::create_directory(node);
+  MakeSampleBoard(board);
+  SetBoardPrompt(board + "/STRS1.1", "Hit a key, caller");
+  SocketPair pair;
+  WriteFile(node + "/DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, pair.door));
+  pair.Send("x");
+  RunOptions o;
+  o.args = {"--dropfile", node + "/DOOR32.SYS", "1"};
+  o.env = {{"ORVANE", board},
+           {"ORVANE_CONSOLE", "none"},
+           {"ORVANE_SCREEN_DUMP", root / "screen.dump"},
+           {"ORVANE_CLOCK", "2026-12-22T12:00:00"}};
+  o.cwd = board;
+  o.keep_fds = {pair.door};
+  const RunResult r = RunProgram(ORV_LASTCALL_BIN, o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string got = pair.Receive();
+  EXPECT_EQ(got.rfind("\xFF\xFB\x01", 0), 0u) << "the caller's socket, telnet";
+  EXPECT_NE(got.find("Zed Fortescue"), std::string::npos) << got;
+  EXPECT_NE(got.find("Hit a key, caller"), std::string::npos) << "the board's string base";
+  const ScreenDump screen = ParseScreenDump(ReadFile(root / "screen.dump"));
+  EXPECT_NE(screen.Row(1).find("User:kimt"), std::string::npos) << screen.Text();
+  EXPECT_EQ(ShownMinutes(screen), 45);
+  EXPECT_EQ(screen.Text().find("Marla Keynes"), std::string::npos) << "ORVDOOR.1's caller";
+}
+
+// A door on the sysop's terminal: runs `program` with the terminal as its
+// console; `script` types while it runs.
+template <typename Script>
+RunResult RunAtTerminal(PtyTerminal& terminal, const std::string& program, RunOptions o,
+                        Script script) {
+  o.env["ORVANE_CONSOLE"] = terminal.SlavePath();
+  std::atomic<bool> done{false};
+  RunResult result;
+  std::thread door([&] {
+    result = RunProgram(program, o);
+    done = true;
+  });
+  script();
+  while (!done) terminal.Drain(20);
+  door.join();
+  return result;
+}
+
+TEST(DropFileDoors, EachFormatsLocalSessionIsTheSysopsAtTheConsole) {
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.file);
+    DoorDir door;
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Ok());
+    // A line set for the port stays unused: the file says local.
+    SocketPair pair;
+    WriteFile(door.dir + "/" + f.file, Edited(f.file, f.local, pair.door));
+    RunOptions o;
+    o.args = {"--dropfile", f.file};
+    o.env = {{"ORVANE_SCREEN_DUMP", door.dump}, {"ORVANE_COM1", "fd:" + std::to_string(pair.door)}};
+    o.cwd = door.dir;
+    o.keep_fds = {pair.door};
+    const RunResult r = RunAtTerminal(terminal, ORV_HELLO_DOOR_BIN, o, [&] {
+      EXPECT_TRUE(terminal.WaitFor("Press any key", 10000)) << terminal.Drawn();
+      terminal.Type("x");
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(pair.Receive(), "") << "nothing goes to a line in a local session";
+    const ScreenDump screen = door.Screen();
+    EXPECT_NE(screen.Text().find(std::string("Hello, ") + f.name), std::string::npos)
+        << screen.Text();
+    EXPECT_EQ(ShownMinutes(screen), f.minutes);
+  }
+}
+
+TEST(DropFileDoors, LocalModeNeedsNoFilesAndLeavesNone) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"--local and --name", {"--local", "--name", "Sam Sysop"}, "Sam Sysop"},
+      {"-L, the login name", {"-L"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorDir door;
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Ok());
+    RunOptions o;
+    o.args = c.args;
+    o.env = {{"ORVANE_SCREEN_DUMP", door.dump}};
+    o.cwd = door.dir;
+    const RunResult r = RunAtTerminal(terminal, ORV_HELLO_DOOR_BIN, o, [&] {
+      EXPECT_TRUE(terminal.WaitFor("Press any key", 10000)) << terminal.Drawn();
+      // The sysop's key answers the prompt: the door ends at once.
+      terminal.Type("y");
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const ScreenDump screen = door.Screen();
+    const std::string shown = screen.Text();
+    if (!c.name.empty()) {
+      EXPECT_NE(shown.find("Hello, " + c.name + ", welcome"), std::string::npos) << shown;
+    } else {
+      EXPECT_NE(shown.find("Hello, "), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("Hello, , welcome"), std::string::npos) << "a name from the login";
+    }
+    EXPECT_EQ(ShownMinutes(screen), 60);
+    EXPECT_TRUE(std::filesystem::is_empty(door.dir)) << "a try-out writes nothing";
+  }
+}
+
+TEST(DropFileDoors, MalformedDropFilesStopBeforeTheCallerSeesAnything) {
+  // The sample with its handle the open socket: only the line named is wrong.
+  const std::string door32 = WithLine(ReadFile(kSamples + "DOOR32.SYS"), 2, "{fd}");
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;  // "{fd}" in line 2 is the open socket
+    std::vector<std::string> args;
+    const char* error;  // what follows "FILE: " on standard error
+  };
+  const Case cases[] = {
+      {"short", "DOOR32.SYS", "2\r\n{fd}\r\n38400\r\n", {}, "line 4: missing"},
+      {"text for minutes", "DOOR32.SYS", WithLine(door32, 9, "lots"), {}, "line 9: the minutes"},
+      {"huge minutes", "DOOR32.SYS", WithLine(door32, 9, "4000000000"), {}, "line 9: the minutes"},
+      {"a handle that is not open",
+       "DOOR32.SYS",
+       WithLine(door32, 2, "999"),
+       {},
+       "line 2: handle 999"},
+      {"comm type out of range",
+       "DOOR32.SYS",
+       WithLine(door32, 1, "7"),
+       {},
+       "line 1: the comm type"},
+      {"10,000 characters",
+       "DOOR32.SYS",
+       WithLine(door32, 6, std::string(10000, 'A')),
+       {},
+       "line 6: a line of 10000"},
+      {"binary junk",
+       "DOOR.SYS",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\xff\xfe",
+                   12),
+       {},
+       "line 2: missing: a DOOR.SYS has at least 21"},
+      {"node other than the argument", "DOOR32.SYS", door32, {"2"}, "line 11: node 1"},
+      {"emulation out of range",
+       "DOOR32.SYS",
+       WithLine(door32, 10, "9"),
+       {},
+       "line 10: the emulation"},
+      {"a name that is no format",
+       "DOORINFO.DEF",
+       "",
+       {},
+       "not a drop file the kit reads: name it"},
+      {"a COM port without its line",
+       "DOOR.SYS",
+       ReadFile(kSamples + "DOOR.SYS"),
+       {},
+       "the caller is on COM1, a serial port: set ORVANE_COM1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorDir door;
+    SocketPair pair;
+    std::string text = c.text;
+    if (const size_t at = text.find("{fd}"); at != std::string::npos) {
+      text.replace(at, 4, std::to_string(pair.door));
+    }
+    WriteFile(door.dir + "/" + c.file, text);
+    std::vector<std::string> args = {"--dropfile", c.file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, args, {}, {pair.door});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind(std::string(c.file) + ": " + c.error, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(pair.Receive(), "");
+  }
+  // A FIFO never blocks the door: it is no plain file.
+  DoorDir door;
+  ASSERT_EQ(mkfifo((door.dir + "/CHAIN.TXT").c_str(), 0600), 0);
+  const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "CHAIN.TXT"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "CHAIN.TXT: not a plain file\n");
+}
+
+TEST(DropFileDoors, ASecondDoorOnABusyNodeNamesTheHolder) {
+  DoorDir door;
+  SocketPair first;
+  WriteFile(door.dir + "/DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, first.door));
+  RunOptions o;
+  o.args = {"--dropfile", "DOOR32.SYS"};
+  o.env = {{"ORVANE_CONSOLE", "none"}};
+  o.cwd = door.dir;
+  o.keep_fds = {first.door};
+  std::atomic<bool> done{false};
+  RunResult first_run;
+  std::thread running([&] {
+    first_run = RunProgram(ORV_HELLO_DOOR_BIN, o);
+    done = true;
+  });
+  std::string greeting;
+  for (int i = 0; i < 100 && greeting.find("Press any key") == std::string::npos; ++i) {
+    greeting += first.Receive(50);
+  }
+  ASSERT_NE(greeting.find("Press any key"), std::string::npos) << "the first door waits";
+
+  // The second caller's file names the same node.
+  SocketPair second;
+  TempDir other;
+  WriteFile(other / "DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, second.door));
+  const RunResult r =
+      door.Run(ORV_HELLO_DOOR_BIN, {"--dropfile", other / "DOOR32.SYS"}, {}, {second.door});
+  EXPECT_EQ(r.exit_code, 1);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m, std::regex("^Node 1 is busy: process ([0-9]+) ")))
+      << r.err;
+  const std::string cmdline = ReadFile("/proc/" + m[1].str() + "/cmdline");
+  EXPECT_NE(cmdline.find("hello_door"), std::string::npos) << "the holder is the first door";
+  EXPECT_EQ(second.Receive(), "");
+
+  first.Send("x");
+  running.join();
+  EXPECT_EQ(first_run.exit_code, 0) << first_run.err;
+  // The node is free again once the first door has ended.
+  second.Send("x");
+  const RunResult again =
+      door.Run(ORV_HELLO_DOOR_BIN, {"--dropfile", other / "DOOR32.SYS"}, {}, {second.door});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+}
+
+}  // namespace
+}  // namespace orv::test
