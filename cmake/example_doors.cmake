@@ -1,9 +1,13 @@
-# The hello door built in the tree as well, so the end-to-end tests of the
-# drop files and the local mode run a door a door author would write.
+# The hello door and the one-liners wall built in the tree as well, so the
+# end-to-end tests of the drop files and the local mode run doors a door
+# author would write.
 add_executable(hello_door ${CMAKE_SOURCE_DIR}/examples/hello_door/main.cpp)
 target_link_libraries(hello_door PRIVATE doorkit)
+add_executable(oneliners ${CMAKE_SOURCE_DIR}/examples/oneliners/main.cpp)
+target_link_libraries(oneliners PRIVATE doorkit)
 if(TARGET test_e2e_dropfiles)
-  add_dependencies(test_e2e_dropfiles hello_door)
+  add_dependencies(test_e2e_dropfiles hello_door oneliners)
   target_compile_definitions(test_e2e_dropfiles PRIVATE
-    ORV_HELLO_DOOR_BIN="$<TARGET_FILE:hello_door>")
+    ORV_HELLO_DOOR_BIN="$<TARGET_FILE:hello_door>"
+    ORV_ONELINERS_BIN="$<TARGET_FILE:oneliners>")
 endif()

@@ -10,99 +10,10 @@
 #include <regex>
 #include <thread>
 
-#include "tests/comm/comm_fixture.h"
-#include "tests/e2e_console/pty_terminal.h"
-#include "tests/support/process_runner.h"
-#include "tests/support/screen_dump.h"
+#include "tests/e2e_dropfiles/dropfile_fixture.h"
 
 namespace orv::test {
 namespace {
-
-const std::string kSamples = std::string(ORV_SOURCE_DIR) + "/examples/dropfiles/";
-
-// The file with line `line` (from 1) replaced, its line end kept.
-std::string WithLine(std::string text, int line, const std::string& value) {
-  size_t start = 0;
-  for (int i = 1; i < line; ++i) start = text.find('\n', start) + 1;
-  size_t end = text.find('\n', start);
-  if (end > start && text[end - 1] == '\r') --end;
-  return text.replace(start, end - start, value);
-}
-
-struct Edit {
-  int line;
-  const char* value;  // "{fd}" stands for the door's end of the caller's line
-};
-
-struct Format {
-  const char* file;
-  std::vector<Edit> remote;  // the caller on the socket pair
-  bool com1;                 // the file names COM1: the sysop sets ORVANE_COM1
-  bool telnet;
-  std::vector<Edit> local;  // the same caller in a local session
-  const char* name;         // what the greeting calls the caller
-  int minutes;
-};
-
-const std::vector<Format>& Formats() {
-  static const std::vector<Format> formats = {
-      {"DOOR32.SYS", {{2, "{fd}"}}, false, true, {{1, "0"}}, "kimt", 45},
-      {"DOOR.SYS", {}, true, false, {{1, "COM0:"}}, "kimt", 40},
-      {"DORINFO1.DEF", {}, true, false, {{4, "COM0"}, {5, "0 BAUD"}}, "KIM TRAN", 35},
-      {"CHAIN.TXT", {}, true, false, {{15, "0"}, {21, "KB"}}, "kimt", 30},
-  };
-  return formats;
-}
-
-std::string Edited(const char* file, const std::vector<Edit>& edits, int fd) {
-  std::string text = ReadFile(kSamples + file);
-  for (const Edit& e : edits) {
-    const std::string value = std::string(e.value) == "{fd}" ? std::to_string(fd) : e.value;
-    text = WithLine(text, e.line, value);
-  }
-  return text;
-}
-
-// The minutes the status display shows.
-int ShownMinutes(const ScreenDump& screen) {
-  std::smatch m;
-  const std::string row = screen.Row(1);
-  if (!std::regex_search(row, m, std::regex("Time: *([0-9]+)"))) return -1;
-  return std::stoi(m[1]);
-}
-
-// A door's directory, no board in sight: no ORVANE, no console, the final
-// screen dumped beside (not into) the directory.
-struct DoorDir {
-  TempDir root;
-  std::string dir = root / "door";
-  std::string dump = root / "screen.dump";
-  DoorDir() { std::filesystem::create_directory(dir); }
-
-  RunResult Run(const std::string& program, std::vector<std::string> args,
-                std::map<std::string, std::string> env = {}, std::vector<int> fds = {}) const {
-    RunOptions o;
-    o.args = std::move(args);
-    o.env = {{"ORVANE_CONSOLE", "none"},
-             {"ORVANE_SCREEN_DUMP", dump},
-             {"ORVANE_CLOCK", "2026-12-22T12:00:00"}};
-    for (auto& [k, v] : env) o.env[k] = v;
-    o.cwd = dir;
-    o.keep_fds = std::move(fds);
-    std::remove(dump.c_str());
-    return RunProgram(program, o);
-  }
-  ScreenDump Screen() const {
-    return PathExists(dump) ? ParseScreenDump(ReadFile(dump)) : ScreenDump{};
-  }
-};
-
-// The line for a caller of `f` on the socket pair: the file's own handle, or
-// the port's setting the sysop makes for a COM1 board.
-std::map<std::string, std::string> LineEnv(const Format& f, const SocketPair& pair) {
-  if (!f.com1) return {};
-  return {{"ORVANE_COM1", "fd:" + std::to_string(pair.door)}};
-}
 
 TEST(DropFileDoors, HelloDoorGreetsEachFormatsCallerOnTheLine) {
   for (const Format& f : Formats()) {
@@ -216,24 +127,6 @@ TEST(DropFileDoors, OnABoardOnlyTheCallerComesFromTheFile) {
   EXPECT_NE(screen.Row(1).find("User:kimt"), std::string::npos) << screen.Text();
   EXPECT_EQ(ShownMinutes(screen), 45);
   EXPECT_EQ(screen.Text().find("Marla Keynes"), std::string::npos) << "ORVDOOR.1's caller";
-}
-
-// A door on the sysop's terminal: runs `program` with the terminal as its
-// console; `script` types while it runs.
-template <typename Script>
-RunResult RunAtTerminal(PtyTerminal& terminal, const std::string& program, RunOptions o,
-                        Script script) {
-  o.env["ORVANE_CONSOLE"] = terminal.SlavePath();
-  std::atomic<bool> done{false};
-  RunResult result;
-  std::thread door([&] {
-    result = RunProgram(program, o);
-    done = true;
-  });
-  script();
-  while (!done) terminal.Drain(20);
-  door.join();
-  return result;
 }
 
 TEST(DropFileDoors, EachFormatsLocalSessionIsTheSysopsAtTheConsole) {

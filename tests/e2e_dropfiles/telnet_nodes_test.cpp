@@ -53,7 +53,8 @@ class TelnetNodes : public ::testing::Test {
              {"ORVANE_CLOCK", "2026-12-22T12:00:00"},
              {"TMPDIR", work_.Path()}};
     o.keep_fds = {caller.door};
-    return RunProgram("/bin/sh", o);
+    // bash, not sh: the descriptor may be past 9 when other tests ran first.
+    return RunProgram("/bin/bash", o);
   }
 
   static bool Waits(const SocketPair& caller, std::string* got) {

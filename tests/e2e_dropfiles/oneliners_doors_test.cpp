@@ -1,0 +1,173 @@
+// The one-liners wall started as other boards start a door: each format's
+// caller adds a line, two nodes add theirs at the same moment, and a caller
+// on a UTF-8 terminal reads and writes the wall's CP437 letters.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_dropfiles/dropfile_fixture.h"
+
+namespace orv::test {
+namespace {
+
+const std::string kSeed = "Old Caller: first line\nOld Caller: second line\n";
+
+std::string Wall(const DoorDir& door) { return ReadFile(door.dir + "/ONELINER.TXT"); }
+
+TEST(OnelinersDoors, EachFormatsCallerAddsALineUnderTheHandle) {
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.file);
+    DoorDir door;
+    WriteFile(door.dir + "/ONELINER.TXT", kSeed);
+    SocketPair pair;
+    WriteFile(door.dir + "/" + f.file, Edited(f.file, f.remote, pair.door));
+    std::map<std::string, std::string> env = LineEnv(f, pair);
+    std::string got;
+    const RunResult r = RunWhile(
+        ORV_ONELINERS_BIN, door.Options({"--dropfile", f.file}, env, {pair.door}),
+        [&] {
+          ASSERT_TRUE(ReceiveUntil(pair, "Your line, " + std::string(f.name) + ":", 10000, &got))
+              << got;
+          // DEL, as telnet clients send for backspace, erases.
+          pair.Send("Hellp\x7fo wall\r");
+        },
+        [&] { got += pair.Receive(20); });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(got.find("second line"), std::string::npos) << "the wall is shown: " << got;
+    EXPECT_EQ(got.rfind("\xFF\xFB\x01", 0) == 0, f.telnet);
+    EXPECT_EQ(Wall(door), kSeed + f.name + ": Hello wall\n");
+    EXPECT_EQ(ShownMinutes(door.Screen()), f.minutes);
+  }
+}
+
+TEST(OnelinersDoors, EachFormatsLocalSessionIsTypedAtTheConsole) {
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.file);
+    DoorDir door;
+    WriteFile(door.dir + "/ONELINER.TXT", kSeed);
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.Ok());
+    // A line set for the port stays unused: the file says local.
+    SocketPair pair;
+    WriteFile(door.dir + "/" + f.file, Edited(f.file, f.local, pair.door));
+    RunOptions o = door.Options({"--dropfile", f.file},
+                                {{"ORVANE_COM1", "fd:" + std::to_string(pair.door)}}, {pair.door});
+    const RunResult r = RunAtTerminal(terminal, ORV_ONELINERS_BIN, o, [&] {
+      EXPECT_TRUE(terminal.WaitFor("Your line", 10000)) << terminal.Drawn();
+      terminal.Type("From the console\r");
+    });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(pair.Receive(), "") << "nothing goes to a line in a local session";
+    EXPECT_EQ(Wall(door), kSeed + f.name + ": From the console\n");
+  }
+}
+
+// The wall's lines as a set, each checked whole.
+std::multiset<std::string> Lines(const std::string& text) {
+  std::multiset<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+TEST(OnelinersDoors, TwoNodesAddingAtOnceLoseNothing) {
+  DoorDir door;
+  WriteFile(door.dir + "/ONELINER.TXT", kSeed);
+  struct Node {
+    int number;
+    const char* handle;
+  };
+  const Node nodes[] = {{1, "kimt"}, {2, "lee"}};
+  std::multiset<std::string> expected = Lines(kSeed);
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SocketPair pairs[2];
+    std::vector<std::thread> doors;
+    RunResult results[2];
+    std::atomic<int> ended{0};
+    for (int i = 0; i < 2; ++i) {
+      const std::string drop = door.root / ("node" + std::to_string(nodes[i].number));
+      std::filesystem::create_directories(drop);
+      std::string text = Edited("DOOR32.SYS", Formats()[0].remote, pairs[i].door);
+      text = WithLine(WithLine(text, 7, nodes[i].handle), 11, std::to_string(nodes[i].number));
+      WriteFile(drop + "/DOOR32.SYS", text);
+      RunOptions o = door.Options({"--dropfile", drop + "/DOOR32.SYS"}, {}, {pairs[i].door});
+      o.env.erase("ORVANE_SCREEN_DUMP");
+      doors.emplace_back([&, i, o] {
+        results[i] = RunProgram(ORV_ONELINERS_BIN, o);
+        ++ended;
+      });
+    }
+    std::string got[2];
+    bool ready = true;
+    for (int i = 0; i < 2; ++i) {
+      ready = ReceiveUntil(pairs[i], "Your line, " + std::string(nodes[i].handle) + ":", 10000,
+                           &got[i]) &&
+              ready;
+    }
+    // Both doors wait at the input: both lines, full length, go at once.
+    std::string lines[2];
+    for (int i = 0; i < 2; ++i) {
+      lines[i] = std::string(59, static_cast<char>('a' + round * 2 + i)) + std::to_string(i);
+      pairs[i].Send(lines[i] + "\r");
+      expected.insert(std::string(nodes[i].handle) + ": " + lines[i]);
+    }
+    while (ended < 2) {
+      for (SocketPair& p : pairs) p.Receive(10);
+    }
+    for (std::thread& t : doors) t.join();
+    ASSERT_TRUE(ready) << got[0] << "\n---\n" << got[1];
+    for (const RunResult& r : results) EXPECT_EQ(r.exit_code, 0) << r.err;
+  }
+  const std::string wall = Wall(door);
+  EXPECT_EQ(Lines(wall), expected) << wall;
+  EXPECT_EQ(wall.back(), '\n') << "the last line is whole";
+}
+
+// The wall holds CP437 (0x82 is e acute); a UTF-8 terminal sees and types
+// it as UTF-8, and the file keeps the board's bytes.
+TEST(OnelinersDoors, AUtf8CallerSeesAndTypesTheWallsLetters) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string shown;  // the seed's letter as the caller receives it
+    std::string typed;  // the caller's line as the terminal sends it
+  };
+  const Case cases[] = {
+      {"--utf8", {"--utf8"}, {}, "caf\xC3\xA9", "r\xC3\xA9sum\xC3\xA9"},
+      {"ORVANE_UTF8=1", {}, {{"ORVANE_UTF8", "1"}}, "caf\xC3\xA9", "r\xC3\xA9sum\xC3\xA9"},
+      {"neither: CP437 on the line", {}, {}, "caf\x82", "r\x82sum\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorDir door;
+    WriteFile(door.dir + "/ONELINER.TXT", "Old Caller: caf\x82 au lait\n");
+    SocketPair pair;
+    WriteFile(door.dir + "/DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, pair.door));
+    std::vector<std::string> args = {"--dropfile", "DOOR32.SYS"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string got;
+    const RunResult r = RunWhile(
+        ORV_ONELINERS_BIN, door.Options(args, c.env, {pair.door}),
+        [&] {
+          ASSERT_TRUE(ReceiveUntil(pair, "Your line", 10000, &got)) << got;
+          pair.Send(c.typed + "\r");
+        },
+        [&] { got += pair.Receive(20); });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(got.find(c.shown + " au lait"), std::string::npos) << got;
+    EXPECT_NE(got.find(c.typed), std::string::npos) << "the echo: " << got;
+    if (c.shown != "caf\x82") {
+      EXPECT_EQ(got.find('\x82'), std::string::npos) << "no CP437 byte on a UTF-8 line";
+    }
+    EXPECT_EQ(Wall(door), "Old Caller: caf\x82 au lait\nkimt: r\x82sum\x82\n");
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
