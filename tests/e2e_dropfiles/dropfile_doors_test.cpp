@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
@@ -35,6 +36,20 @@ TEST(DropFileDoors, HelloDoorGreetsEachFormatsCallerOnTheLine) {
         << screen.Text();
     EXPECT_EQ(ShownMinutes(screen), f.minutes) << screen.Row(1);
   }
+}
+
+// Comm type 1: the descriptor is a serial line the door inherits, spoken to
+// as it is, without telnet.
+TEST(DropFileDoors, ADoor32SerialHandleIsTheLineWithoutTelnet) {
+  DoorDir door;
+  SocketPair pair;
+  WriteFile(door.dir + "/DOOR32.SYS", Edited("DOOR32.SYS", {{1, "1"}, {2, "{fd}"}}, pair.door));
+  pair.Send("x");
+  const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "DOOR32.SYS"}, {}, {pair.door});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string got = pair.Receive();
+  EXPECT_NE(got.find("Hello, \x1b[1;37;40mkimt"), std::string::npos) << got;
+  EXPECT_EQ(got.find('\xFF'), std::string::npos) << "no telnet: " << got;
 }
 
 TEST(DropFileDoors, TheDoorSysPasswordGoesNowhere) {
@@ -100,33 +115,39 @@ void SetBoardPrompt(const std::string& strs, const std::string& text) {
 }
 
 TEST(DropFileDoors, OnABoardOnlyTheCallerComesFromTheFile) {
-  TempDir root;
-  const std::string board = root / "board";
-  const std::string node = root / "node1";
-  std::filesystem::create_directory(node);
-  MakeSampleBoard(board);
-  SetBoardPrompt(board + "/STRS1.1", "Hit a key, caller");
-  SocketPair pair;
-  WriteFile(node + "/DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, pair.door));
-  pair.Send("x");
-  RunOptions o;
-  o.args = {"--dropfile", node + "/DOOR32.SYS", "1"};
-  o.env = {{"ORVANE", board},
-           {"ORVANE_CONSOLE", "none"},
-           {"ORVANE_SCREEN_DUMP", root / "screen.dump"},
-           {"ORVANE_CLOCK", "2026-12-22T12:00:00"}};
-  o.cwd = board;
-  o.keep_fds = {pair.door};
-  const RunResult r = RunProgram(ORV_LASTCALL_BIN, o);
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  const std::string got = pair.Receive();
-  EXPECT_EQ(got.rfind("\xFF\xFB\x01", 0), 0u) << "the caller's socket, telnet";
-  EXPECT_NE(got.find("Zed Fortescue"), std::string::npos) << got;
-  EXPECT_NE(got.find("Hit a key, caller"), std::string::npos) << "the board's string base";
-  const ScreenDump screen = ParseScreenDump(ReadFile(root / "screen.dump"));
-  EXPECT_NE(screen.Row(1).find("User:kimt"), std::string::npos) << screen.Text();
-  EXPECT_EQ(ShownMinutes(screen), 45);
-  EXPECT_EQ(screen.Text().find("Marla Keynes"), std::string::npos) << "ORVDOOR.1's caller";
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.file);
+    TempDir root;
+    const std::string board = root / "board";
+    const std::string node = root / "node1";
+    std::filesystem::create_directory(node);
+    MakeSampleBoard(board);
+    SetBoardPrompt(board + "/STRS1.1", "Hit a key, caller");
+    SocketPair pair;
+    WriteFile(node + "/" + f.file, Edited(f.file, f.remote, pair.door));
+    pair.Send("x");
+    RunOptions o;
+    o.args = {"--dropfile", node + "/" + f.file, "1"};
+    o.env = {{"ORVANE", board},
+             {"ORVANE_CONSOLE", "none"},
+             {"ORVANE_SCREEN_DUMP", root / "screen.dump"},
+             {"ORVANE_CLOCK", "2026-12-22T12:00:00"}};
+    for (auto& [k, v] : LineEnv(f, pair)) o.env[k] = v;
+    o.cwd = board;
+    o.keep_fds = {pair.door};
+    const RunResult r = RunProgram(ORV_LASTCALL_BIN, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string got = pair.Receive();
+    EXPECT_EQ(got.rfind("\xFF\xFB\x01", 0) == 0, f.telnet)
+        << "telnet only on the DOOR32.SYS socket";
+    EXPECT_NE(got.find("Zed Fortescue"), std::string::npos) << got;
+    EXPECT_NE(got.find("Hit a key, caller"), std::string::npos) << "the board's string base";
+    const ScreenDump screen = ParseScreenDump(ReadFile(root / "screen.dump"));
+    EXPECT_NE(screen.Row(1).find(std::string("User:") + f.name), std::string::npos)
+        << screen.Text();
+    EXPECT_EQ(ShownMinutes(screen), f.minutes);
+    EXPECT_EQ(screen.Text().find("Marla Keynes"), std::string::npos) << "ORVDOOR.1's caller";
+  }
 }
 
 TEST(DropFileDoors, EachFormatsLocalSessionIsTheSysopsAtTheConsole) {
@@ -270,6 +291,107 @@ TEST(DropFileDoors, MalformedDropFilesStopBeforeTheCallerSeesAnything) {
   const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "CHAIN.TXT"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "CHAIN.TXT: not a plain file\n");
+}
+
+// The node locks a run leaves in the door's directory: the node it ran as.
+std::set<std::string> NodeLocks(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename();
+    if (name.rfind("ORVLOCK.", 0) == 0) names.insert(name);
+  }
+  return names;
+}
+
+TEST(DropFileDoors, TheNodeIsTheFilesOrTheArgument) {
+  struct Case {
+    const char* what;
+    const char* sample;
+    const char* file;  // the name it is written under
+    std::vector<Edit> edits;
+    std::vector<std::string> args;
+    int node;           // 0: refused
+    const char* error;  // what follows "FILE: " when refused
+  };
+  const Case cases[] = {
+      {"DORINFO<n>.DEF: the n", "DORINFO1.DEF", "DORINFO3.DEF", {}, {}, 3, ""},
+      {"DORINFO<n>.DEF and the same node", "DORINFO1.DEF", "dorinfo3.def", {}, {"3"}, 3, ""},
+      {"DORINFO<n>.DEF and another node",
+       "DORINFO1.DEF",
+       "DORINFO3.DEF",
+       {},
+       {"1"},
+       0,
+       "the file's name: node 3, while the command line names node 1"},
+      {"CHAIN.TXT names none: 1", "CHAIN.TXT", "CHAIN.TXT", {}, {}, 1, ""},
+      {"CHAIN.TXT and the argument", "CHAIN.TXT", "CHAIN.TXT", {}, {"2"}, 2, ""},
+      {"DOOR.SYS line 4", "DOOR.SYS", "DOOR.SYS", {{4, "4"}}, {}, 4, ""},
+      {"DOOR.SYS and another node",
+       "DOOR.SYS",
+       "DOOR.SYS",
+       {{4, "4"}},
+       {"2"},
+       0,
+       "line 4: node 4, while the command line names node 2"},
+      {"DOOR32.SYS line 11", "DOOR32.SYS", "DOOR32.SYS", {{2, "{fd}"}, {11, "5"}}, {}, 5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorDir door;
+    SocketPair pair;
+    WriteFile(door.dir + "/" + c.file, Edited(c.sample, c.edits, pair.door));
+    pair.Send("x");
+    std::vector<std::string> args = {"--dropfile", c.file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, args,
+                                 {{"ORVANE_COM1", "fd:" + std::to_string(pair.door)}}, {pair.door});
+    if (c.node == 0) {
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, std::string(c.file) + ": " + c.error + "\n");
+      EXPECT_EQ(pair.Receive(), "");
+      EXPECT_EQ(NodeLocks(door.dir), std::set<std::string>{}) << "refused before the node is taken";
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(pair.Receive().find("Hello, "), std::string::npos);
+    const std::string n = std::to_string(c.node);
+    EXPECT_EQ(NodeLocks(door.dir), std::set<std::string>{"ORVLOCK." + n});
+  }
+}
+
+// With a board beside it, a drop file that cannot be read stops the door:
+// it never falls back to the board's own caller.
+TEST(DropFileDoors, OnABoardABadDropFileNeverRunsTheBoardsCaller) {
+  struct Case {
+    const char* what;
+    const char* path;  // under the node's directory
+    std::string text;  // empty: no file there
+    const char* error;
+  };
+  const Case cases[] = {
+      {"short", "DOOR32.SYS", "2\r\n5\r\n", "line 3: missing"},
+      {"missing", "DOOR32.SYS", "", "No such file or directory"},
+      {"no format", "NOTES.TXT", "x\r\n", "not a drop file the kit reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir root;
+    const std::string board = root / "board";
+    MakeSampleBoard(board);
+    const std::string file = root / c.path;
+    if (!c.text.empty()) WriteFile(file, c.text);
+    SocketPair pair;
+    RunOptions o;
+    o.args = {"--dropfile", file, "1"};
+    o.env = {{"ORVANE", board}, {"ORVANE_COM1", "fd:" + std::to_string(pair.door)}};
+    o.cwd = board;
+    o.keep_fds = {pair.door};
+    const RunResult r = RunProgram(ORV_LASTCALL_BIN, o);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind(file + ": " + c.error, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(pair.Receive(), "") << "nothing for the caller, nor for the board's";
+  }
 }
 
 TEST(DropFileDoors, ASecondDoorOnABusyNodeNamesTheHolder) {

@@ -15,7 +15,9 @@ namespace {
 
 const std::string kSeed = "Old Caller: first line\nOld Caller: second line\n";
 
-std::string Wall(const DoorDir& door) { return ReadFile(door.dir + "/ONELINER.TXT"); }
+std::string Wall(const DoorDir& door) {
+  return ReadFile(door.dir + "/ONELINER.TXT");
+}
 
 TEST(OnelinersDoors, EachFormatsCallerAddsALineUnderTheHandle) {
   for (const Format& f : Formats()) {
