@@ -52,6 +52,21 @@ TEST(DropFileDoors, ADoor32SerialHandleIsTheLineWithoutTelnet) {
   EXPECT_EQ(got.find('\xFF'), std::string::npos) << "no telnet: " << got;
 }
 
+// The board's own text in CP437 (a box of the HELLO display file) reaches a
+// UTF-8 terminal as its UTF-8 glyphs.
+TEST(DropFileDoors, Utf8ShowsTheDisplayFilesBoxAsUtf8) {
+  DoorDir door;
+  SocketPair pair;
+  WriteFile(door.dir + "/DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, pair.door));
+  WriteFile(door.dir + "/HELLO.ORV", "@X0A\xC9\xCD\xBB@X07\r\n");
+  pair.Send("x");
+  const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "DOOR32.SYS", "--utf8"}, {}, {pair.door});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string got = pair.Receive();
+  EXPECT_NE(got.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"), std::string::npos) << got;
+  EXPECT_EQ(got.find("\xC9\xCD"), std::string::npos) << "no CP437 byte on a UTF-8 line";
+}
+
 TEST(DropFileDoors, TheDoorSysPasswordGoesNowhere) {
   DoorDir door;
   SocketPair pair;
