@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_install/key_prompt_caller.h"
+#include "tests/e2e_install/install_support.h"
 #include "tests/support/board.h"
 #include "tests/support/process_runner.h"
 
@@ -21,15 +21,6 @@ namespace {
 
 const std::string kExample = std::string(ORV_SOURCE_DIR) + "/examples/hello_door";
 const std::string kLibDir = ORV_INSTALL_LIBDIR;
-
-RunResult Tool(const std::string& program, std::vector<std::string> args,
-               std::map<std::string, std::string> env = {}) {
-  RunOptions o;
-  o.args = std::move(args);
-  o.env = std::move(env);
-  o.timeout_ms = 120000;
-  return RunProgram(program, o);
-}
 
 struct DoorRun {
   RunResult result;

@@ -14,21 +14,13 @@
 #include <vector>
 
 #include "tests/e2e_faults/door_process.h"
+#include "tests/e2e_install/install_support.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {
 namespace {
 
 const std::string kSource = ORV_SOURCE_DIR;
-
-RunResult Tool(const std::string& program, std::vector<std::string> args,
-               std::map<std::string, std::string> env = {}) {
-  RunOptions o;
-  o.args = std::move(args);
-  o.env = std::move(env);
-  o.timeout_ms = 180000;
-  return RunProgram(program, o);
-}
 
 // One install and one build of each door for the whole suite.
 struct Built {

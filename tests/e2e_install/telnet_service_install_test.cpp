@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_install/key_prompt_caller.h"
+#include "tests/e2e_install/install_support.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {

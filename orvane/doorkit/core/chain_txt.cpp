@@ -5,8 +5,6 @@
 
 namespace orv {
 
-constexpr int64_t kSecondsMost = 32767 * 60;
-
 bool ParseChainTxt(std::string_view text, BoardDropFile* out, std::string* error) {
   DropLines d(text, "CHAIN.TXT", 22);
   BoardDropFile f;
@@ -18,7 +16,7 @@ bool ParseChainTxt(std::string_view text, BoardDropFile* out, std::string* error
   d.Number(11, "the security level", 0, 255, &security);
   d.Number(14, "the ANSI flag (1 or 0)", 0, 1, &ansi);
   d.Number(15, "the remote flag (1 or 0)", 0, 1, &remote);
-  d.Decimal(16, "the seconds left", 0, kSecondsMost, &seconds);
+  d.Decimal(16, "the seconds left", 0, kDropSecondsMost, &seconds);
   // A local session writes "KB" for the rate.
   if (d.Ok() && !(remote == 0 && d.At(21) == "KB")) {
     d.Number(21, "the baud rate", 0, INT32_MAX, &baud);

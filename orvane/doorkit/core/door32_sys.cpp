@@ -4,9 +4,6 @@
 
 namespace orv {
 
-// More minutes than any board grants a call: a larger figure is junk.
-constexpr int64_t kMinutesMost = 32767;
-
 bool ParseDoor32Sys(std::string_view text, BoardDropFile* out, std::string* error) {
   DropLines d(text, "DOOR32.SYS", 11);
   BoardDropFile f;
@@ -23,7 +20,7 @@ bool ParseDoor32Sys(std::string_view text, BoardDropFile* out, std::string* erro
   d.Name(6, "the caller's real name", true, &f.real_name);
   d.Name(7, "the caller's handle", true, &f.user_name);
   d.Number(8, "the security level", 0, 255, &security);
-  d.Number(9, "the minutes left", 0, kMinutesMost, &minutes);
+  d.Number(9, "the minutes left", 0, kDropMinutesMost, &minutes);
   d.Number(10, "the emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP, 4 max graphics)", 0, 4,
            &emulation);
   d.Number(11, "the node number", 1, 225, &node);

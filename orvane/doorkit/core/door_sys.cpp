@@ -6,7 +6,6 @@
 
 namespace orv {
 
-constexpr int64_t kSecondsMost = 32767 * 60;
 constexpr int kAliasLine = 36;
 
 bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error) {
@@ -25,8 +24,8 @@ bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error)
   d.Name(10, "the caller's name", false, &f.real_name);
   d.Name(11, "the caller's location", true, &f.location);
   d.Number(15, "the security level", 0, 255, &security);
-  d.Number(18, "the seconds left", 0, kSecondsMost, &seconds);
-  d.Number(19, "the minutes left", 0, kSecondsMost / 60, &minutes);
+  d.Number(18, "the seconds left", 0, kDropSecondsMost, &seconds);
+  d.Number(19, "the minutes left", 0, kDropSecondsMost / 60, &minutes);
   d.Word(20, "the graphics (GR, NG, 7E or RIP)", "GR|NG|7E|RIP", &graphics);
   d.Number(21, "the page length", 0, 255, &page);
   f.user_name = f.real_name;

@@ -6,8 +6,6 @@
 
 namespace orv {
 
-constexpr int64_t kMinutesMost = 32767;
-
 bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error) {
   // Some boards leave out the thirteenth line (FOSSIL in use); the kit
   // needs none past the twelfth.
@@ -37,7 +35,7 @@ bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error)
   d.Name(9, "the caller's location", true, &f.location);
   d.Number(10, "the graphics (0 none, 1 ANSI, 2 ANSI with colour, 3 RIP)", 0, 3, &graphics);
   d.Number(11, "the security level", 0, 255, &security);
-  d.Number(12, "the minutes left", 0, kMinutesMost, &minutes);
+  d.Number(12, "the minutes left", 0, kDropMinutesMost, &minutes);
   if (!d.Ok()) {
     *error = d.Error();
     return false;

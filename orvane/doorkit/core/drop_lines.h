@@ -9,6 +9,10 @@
 
 namespace orv {
 
+// More minutes than any board grants a call: a larger figure is junk.
+constexpr int64_t kDropMinutesMost = 32767;
+constexpr int64_t kDropSecondsMost = kDropMinutesMost * 60;
+
 class DropLines {
  public:
   // `needed` lines must be there; lines past the formats' longest are ignored.

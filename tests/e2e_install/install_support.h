@@ -1,6 +1,5 @@
-// A caller on a socket pair that reads what the door sends and answers the
-// first key prompt with a space; every wait is bounded, and the door's end
-// closing ends the read.
+// What the install tests share: a tool run to its end, and a caller that
+// answers the key prompt.
 #pragma once
 
 #include <poll.h>
@@ -8,11 +7,29 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "tests/support/process_runner.h"
 
 namespace orv::test {
 
+// A build tool or program of the install run to its end; installs and builds
+// take their time on a loaded machine.
+inline RunResult Tool(const std::string& program, std::vector<std::string> args,
+                      std::map<std::string, std::string> env = {}) {
+  RunOptions o;
+  o.args = std::move(args);
+  o.env = std::move(env);
+  o.timeout_ms = 180000;
+  return RunProgram(program, o);
+}
+
+// A caller on a socket pair that reads what the door sends and answers the
+// first key prompt with a space; every wait is bounded, and the door's end
+// closing ends the read.
 struct KeyPromptCaller {
   int ends[2] = {-1, -1};
   std::string received;
