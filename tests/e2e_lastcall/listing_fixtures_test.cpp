@@ -212,6 +212,13 @@ const FixtureCase kCases[] = {
      "COLOR9 = @X0E@\r\nCOLOR10 = @PAUSEON@@X1F\r\nCOLOR13 = @X0B:B5@\r\n"
      "COLOR14 = @X0C@CLS@\r\n",
      {kAltA + "\r", kAltA + "\r", kAltA + "\r", kAltA + "\r"}},
+    // Sequences the colours leave open, carried into the texts after them.
+    {"ansi_open_sequences",
+     "ANS",
+     1,
+     "COLOR1 = \x1b[\r\nCOLOR7 = @X07\x1b[1;\r\nCOLOR8 = \x1b[3\r\n"
+     "COLOR12 = @PAUSEON@@X01\r\n",
+     {"\r", kAltA + "\r", kAltA + "\r"}},
 };
 
 std::string FixturePath(const char* name, const char* kind) {
