@@ -27,7 +27,9 @@ namespace {
 
 constexpr const char* kMore = "More [Y/n/ns]?";
 constexpr const char* kPressKey = "Press any key to continue";
-const std::string kAltA = "\x1b" "a";
+const std::string kAltA =
+    "\x1b"
+    "a";
 
 struct Outcome {
   RunResult run;
