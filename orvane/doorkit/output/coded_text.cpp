@@ -49,10 +49,12 @@ void CodedText::Append(std::string_view chars) {
     prepared_ = false;
     return;
   }
-  for (char c : chars) {
-    // '@' and Ctrl-A start codes; the emulator acts on ESC and controls.
-    if (c == '@' || c == '\x01' || !IsPlainAnsiChar(c)) prepared_ = false;
-  }
+  // '@' and Ctrl-A start codes, the emulator acts on ESC and controls: a
+  // board's own characters have none, so any character below the blank
+  // sends the whole text the long way.
+  bool plain = true;
+  for (char c : chars) plain &= (static_cast<unsigned char>(c) > 27) & (c != '@');
+  if (!plain) prepared_ = false;
   ansi_length_ = static_cast<uint16_t>(ansi_length_ + chars.size());
   if (chars.empty()) return;
   if (part_count_ > 0 && parts_[part_count_ - 1u].colour == nullptr) {
@@ -66,6 +68,11 @@ void CodedText::Append(std::string_view chars) {
   }
   parts_[part_count_++] = {nullptr, static_cast<uint8_t>(start),
                            static_cast<uint8_t>(chars.size())};
+}
+
+void CodedText::AppendText(std::string_view text) {
+  source_.Append(text);
+  prepared_ = false;
 }
 
 int CodedText::CallerBytes(bool ansi, char* out) const {

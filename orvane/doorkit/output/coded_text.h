@@ -53,6 +53,9 @@ class CodedText {
   // Characters of the board's own that stand for themselves.
   void Append(std::string_view chars);
   void Append(char c) { Append(std::string_view(&c, 1)); }
+  // Text that is not the board's own (a record's, which goes out through
+  // DoorWriteText): held as it is, never written from parts.
+  void AppendText(std::string_view text);
 
   const Text& Source() const { return source_; }
   // Every colour whole, no other code among the characters, nothing the

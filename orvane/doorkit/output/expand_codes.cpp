@@ -221,9 +221,11 @@ void WidthSuffix(ExpansionState& s, const Text& text, Pieces& pieces) {
 }  // namespace
 
 bool CallerHasAnsi() {
-  const Text mode = Drop().GraphicsMode();
-  return mode.Length() == 3 && Upper(mode[0]) == 'A' && Upper(mode[1]) == 'N' &&
-         Upper(mode[2]) == 'S';
+  // Read in the record itself: it is asked for every piece of text written.
+  // A length byte past the field's room reads as the whole field.
+  const uint8_t* mode = Drop().Data() + DropFileRecord::kGraphicsMode.offset;
+  return mode[0] >= 3 && Upper(static_cast<char>(mode[1])) == 'A' &&
+         Upper(static_cast<char>(mode[2])) == 'N' && Upper(static_cast<char>(mode[3])) == 'S';
 }
 
 void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
