@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "orvane/util/dos_path.h"
 #include "orvane/util/file_exists.h"
@@ -49,15 +49,9 @@ TEST(Strings, NthWord) {
     int n;
     const char* want;
   } cases[] = {
-      {"COLOR3 = @X0F", 1, "COLOR3"},
-      {"COLOR3 = @X0F", 2, "="},
-      {"COLOR3 = @X0F", 3, "@X0F"},
-      {"   a    b  ", 2, "b"},
-      {"", 1, ""},
-      {"", 5, ""},
-      {"KEY", 3, ""},
-      {"KEY", 0, "KEY"},
-      {"a\tb c", 1, "a\tb"},
+      {"COLOR3 = @X0F", 1, "COLOR3"}, {"COLOR3 = @X0F", 2, "="},  {"COLOR3 = @X0F", 3, "@X0F"},
+      {"   a    b  ", 2, "b"},         {"", 1, ""},                {"", 5, ""},
+      {"KEY", 3, ""},                  {"KEY", 0, "KEY"},          {"a\tb c", 1, "a\tb"},
       {"KEY=VALUE", 3, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NthWord(c.text, c.n).Str(), c.want) << c.text << " " << c.n;
@@ -68,10 +62,10 @@ TEST(Numbers, TextToInt) {
     const char* text;
     int want;
   } cases[] = {
-      {" 42", 42},       {"42 ", 0},         {"QUICK", 0}, {"", 0},      {"   ", 0},
-      {"-", 0},          {"+7", 7},          {"-12", -12}, {"$1F", 31},  {"$ff", 255},
-      {"-$10", -16},     {"07", 7},          {"65536", 0}, {"65537", 1}, {"32768", -32768},
-      {"2147483648", 0}, {"99999999999", 0}, {"1e3", 0},
+      {" 42", 42},    {"42 ", 0},     {"QUICK", 0},  {"", 0},         {"   ", 0},
+      {"-", 0},       {"+7", 7},      {"-12", -12},  {"$1F", 31},     {"$ff", 255},
+      {"-$10", -16},  {"07", 7},      {"65536", 0},  {"65537", 1},    {"32768", -32768},
+      {"2147483648", 0},              {"99999999999", 0},             {"1e3", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToInt(c.text), c.want) << c.text;
 }
@@ -149,11 +143,11 @@ TEST(TimeTexts, SecondsBetween) {
     const char* b;
     int32_t want;
   } cases[] = {
-      {"10:00:00", "10:00:59", 0},         {"23:59:00", "00:00:00", 60},
-      {"10:00:00", "09:59:00", 1439 * 60}, {"10:00:30", "10:05:00", 300},
-      {"23:50:00", "00:30:59", 40 * 60},   {"1:00:00", "10:00:00", kNever},
-      {"10:00:00", "25:00:59", kNever},    {"10:00:00", "12:60:59", kNever},
-      {"10:00:00", "ab:cd:59", kNever},    {"99:00:00", "10:00:00", kNever},
+      {"10:00:00", "10:00:59", 0},          {"23:59:00", "00:00:00", 60},
+      {"10:00:00", "09:59:00", 1439 * 60},  {"10:00:30", "10:05:00", 300},
+      {"23:50:00", "00:30:59", 40 * 60},    {"1:00:00", "10:00:00", kNever},
+      {"10:00:00", "25:00:59", kNever},     {"10:00:00", "12:60:59", kNever},
+      {"10:00:00", "ab:cd:59", kNever},     {"99:00:00", "10:00:00", kNever},
   };
   for (const Case& c : cases) EXPECT_EQ(SecondsBetween(c.a, c.b), c.want) << c.a << " " << c.b;
 }
