@@ -132,39 +132,65 @@ Text ByteColumn(int32_t bytes) {
   return t;
 }
 
-Text& Row::Add(bool from_record) {
-  RowPiece& piece = pieces[static_cast<size_t>(count++)];
-  piece.text.Clear();
-  piece.from_record = from_record;
-  return piece.text;
+RowColours::RowColours(const ListColors& colors) : plain_white(Text(RowEnd())) {
+  for (int n = 1; n <= ListColors::kCount; ++n) {
+    colours[static_cast<size_t>(n - 1)] = PreparedColour(colors(n));
+  }
 }
 
-void BuildRow(const LastCallerRecord& r, const ListColors& c, Row* row) {
+const PreparedColour& RowColours::operator()(int n) const {
+  static const PreparedColour kNone;
+  return n >= 1 && n <= ListColors::kCount ? colours[static_cast<size_t>(n - 1)] : kNone;
+}
+
+CodedText& Row::Add(bool record) {
+  const auto i = static_cast<size_t>(count++);
+  pieces[i].Clear();
+  from_record[i] = record;
+  return pieces[i];
+}
+
+void BuildRow(const LastCallerRecord& r, const RowColours& c, Row* row) {
   row->count = 0;
   constexpr bool kRecord = true;  // a text the caller may have chosen
   constexpr bool kCodes = false;
+  Text column;  // each column made here, then appended
 
-  Text* t = &row->Add(kCodes);
+  CodedText* t = &row->Add(kCodes);
   t->Append(c(1));
   t->Append(c(2));
-  t = &row->Add(kRecord);
-  AppendRateText(t, r.BaudText());
-  PadCutFrom(t, 0, 5);
+  AppendRateText(&column, r.BaudText());
+  PadCutFrom(&column, 0, 5);
+  row->Add(kRecord).AppendText(column.View());
   t = &row->Add(kCodes);
   t->Append(c(3));
-  AppendNumberColumn(t, r.Node(), 1);
+  column.Clear();
+  AppendNumberColumn(&column, r.Node(), 1);
+  t->Append(column.View());
   t->Append(c(8));
-  AppendMarkerText(t, r.StarValue(), c);
+  if (r.StarValue() == 1) {
+    t->Append(c(9));
+    t->Append('*');
+    t->Append(c.plain_white);
+  } else {
+    t->Append(' ');
+  }
   t->Append(c(1));
-  AppendPadCut(&row->Add(kRecord), r.UserName(), 16);
+  column.Clear();
+  AppendPadCut(&column, r.UserName(), 16);
+  row->Add(kRecord).AppendText(column.View());
   t = &row->Add(kCodes);
   t->Append(' ');
   t->Append(c(4));
-  AppendPadCut(&row->Add(kRecord), r.Location(), 22);
+  column.Clear();
+  AppendPadCut(&column, r.Location(), 22);
+  row->Add(kRecord).AppendText(column.View());
   t = &row->Add(kCodes);
   t->Append(' ');
   t->Append(c(5));
-  AppendPadCut(&row->Add(kRecord), r.LoginTime(), 8);
+  column.Clear();
+  AppendPadCut(&column, r.LoginTime(), 8);
+  row->Add(kRecord).AppendText(column.View());
   t = &row->Add(kCodes);
   t->Append(c(6));
   t->Append(std::string_view(" ["));
@@ -173,21 +199,32 @@ void BuildRow(const LastCallerRecord& r, const ListColors& c, Row* row) {
   t->Append(std::string_view("] "));
   t->Append(c(8));
   t = &row->Add(kCodes);
-  AppendDurationText(t, CallSeconds(r));
-  t->Append(' ');
+  column.Clear();
+  AppendDurationText(&column, CallSeconds(r));
+  column.Append(' ');
+  t->Append(column.View());
   t->Append(c(7));
   t = &row->Add(kCodes);
-  AppendByteColumn(t, r.UploadBytes());
-  t->Append(' ');
+  column.Clear();
+  AppendByteColumn(&column, r.UploadBytes());
+  column.Append(' ');
+  t->Append(column.View());
   t = &row->Add(kCodes);
-  AppendByteColumn(t, r.DownloadBytes());
+  column.Clear();
+  AppendByteColumn(&column, r.DownloadBytes());
+  t->Append(column.View());
   t->Append(c(1));
 }
 
 std::vector<RowPiece> RowPieces(const LastCallerRecord& r, const ListColors& c) {
   Row row;
-  BuildRow(r, c, &row);
-  return {row.pieces.begin(), row.pieces.begin() + row.count};
+  BuildRow(r, RowColours(c), &row);
+  std::vector<RowPiece> pieces;
+  for (int i = 0; i < row.count; ++i) {
+    const auto at = static_cast<size_t>(i);
+    pieces.push_back({row.pieces[at].Source(), row.from_record[at]});
+  }
+  return pieces;
 }
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 
 #include "lastcall/caller_records.h"
 #include "lastcall/list_config.h"
+#include "orvane/doorkit/output/coded_text.h"
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -42,17 +43,29 @@ struct RowPiece {
 // finished with a line end of "@X07".
 std::vector<RowPiece> RowPieces(const LastCallerRecord& call, const ListColors& colors);
 
+// The run's colours, each expanded once, and the "@X07" the marker and the
+// row end carry.
+struct RowColours {
+  explicit RowColours(const ListColors& colors);
+  // 1-based, as ListColors.
+  const PreparedColour& operator()(int n) const;
+  std::array<PreparedColour, ListColors::kCount> colours;
+  PreparedColour plain_white;
+};
+
 // The same pieces held in place, for the door's rows: each text is appended
-// straight into its piece, with no text made on the way and nothing on the heap.
+// straight into its piece, with no text made on the way and nothing on the
+// heap. A record piece's text is its Source().
 struct Row {
   static constexpr int kMaxPieces = 19;
-  std::array<RowPiece, kMaxPieces> pieces;
+  std::array<CodedText, kMaxPieces> pieces;
+  std::array<bool, kMaxPieces> from_record{};
   int count = 0;
 
   // A new, empty piece at the end.
-  Text& Add(bool from_record);
+  CodedText& Add(bool from_record);
 };
-void BuildRow(const LastCallerRecord& call, const ListColors& colors, Row* row);
+void BuildRow(const LastCallerRecord& call, const RowColours& colours, Row* row);
 inline const char* RowEnd() {
   return "@X07";
 }

@@ -1,17 +1,18 @@
 #include "lastcall/run_last_callers.h"
 
-#include "orvane/doorkit/core/kit.h"
-#include "orvane/doorkit/core/shutdown.h"
-#include "orvane/doorkit/output/pipeline.h"
 #include "lastcall/call_log_walk.h"
 #include "lastcall/footer.h"
 #include "lastcall/list_config.h"
 #include "lastcall/listing_rows.h"
 #include "lastcall/totals.h"
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/output/coded_text.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/platform/console/console.h"
+#include "orvane/platform/console/screen.h"
 #include "orvane/platform/dos/dos_files.h"
 #include "orvane/platform/dos/process.h"
-#include "orvane/platform/console/screen.h"
 #include "orvane/util/file_exists.h"
 #include "orvane/util/numbers.h"
 
@@ -34,18 +35,18 @@ int CallCount() {
   return arg.Empty() ? kDefaultCount : TextToInt(arg);
 }
 
-void WriteRow(const LastCallerRecord& call, const ListColors& colors) {
-  Row row;
-  BuildRow(call, colors, &row);
-  for (int i = 0; i < row.count; ++i) {
-    const RowPiece& piece = row.pieces[static_cast<size_t>(i)];
-    if (piece.from_record) {
-      DoorWriteText(piece.text);
+void WriteRow(const LastCallerRecord& call, const RowColours& colours, const CodedText& row_end,
+              Row* row) {
+  BuildRow(call, colours, row);
+  for (int i = 0; i < row->count; ++i) {
+    const auto at = static_cast<size_t>(i);
+    if (row->from_record[at]) {
+      DoorWriteText(row->pieces[at].Source());
     } else {
-      DoorWrite(piece.text);
+      DoorWrite(row->pieces[at]);
     }
   }
-  DoorWriteLn(RowEnd());
+  DoorWriteLn(row_end);
 }
 
 }  // namespace
@@ -68,8 +69,13 @@ void RunLastCallers() {
 
   for (const Text& line : HeaderLines(config.colors)) DoorWriteLn(line);
   CallLogWalk walk(log, log_name, count, config.hidden);
+  // The colours are expanded here once for all the rows.
+  const RowColours colours(config.colors);
+  CodedText row_end;
+  row_end.Append(colours.plain_white);
+  Row row;
   LastCallerRecord call;
-  while (walk.Next(&call)) WriteRow(call, config.colors);
+  while (walk.Next(&call)) WriteRow(call, colours, row_end, &row);
   for (const Text& line : FooterLines(totals, config.colors)) DoorWriteLn(line);
   DoorWriteLn(FinalLine());
 

@@ -1,7 +1,6 @@
 #include "orvane/util/numbers.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace orv {
@@ -79,9 +78,40 @@ Text LongToText(int32_t value, int width) {
   return t;
 }
 
+namespace {
+
+// From 2^52 on a double has no fraction.
+constexpr double kNoFraction = 4503599627370496.0;
+
+// The whole part and the fraction, exact below kNoFraction.
+double WholePart(double value) {
+  return static_cast<double>(static_cast<int64_t>(value));
+}
+
+}  // namespace
+
+double RoundHalfAway(double value) {
+  if (!(__builtin_fabs(value) < kNoFraction)) return value;
+  const double whole = WholePart(value);
+  const double fraction = value - whole;
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole == 0 ? __builtin_copysign(0.0, value) : whole;
+}
+
+double RoundHalfEven(double value) {
+  if (!(__builtin_fabs(value) < kNoFraction)) return value;
+  const double whole = WholePart(value);
+  const double fraction = value - whole;
+  const bool odd = (static_cast<int64_t>(whole) & 1) != 0;
+  if (fraction > 0.5 || (fraction == 0.5 && odd)) return whole + 1;
+  if (fraction < -0.5 || (fraction == -0.5 && odd)) return whole - 1;
+  return whole == 0 ? __builtin_copysign(0.0, value) : whole;
+}
+
 Text RealToText(double value, int width) {
   char buf[400];
-  double rounded = std::round(value);
+  double rounded = RoundHalfAway(value);
   if (rounded == 0.0) rounded = 0.0;  // no "-0"
   std::snprintf(buf, sizeof buf, "%.0f", rounded);
   return RightAligned(buf, width);

@@ -18,6 +18,12 @@ Text IntToText(int16_t value, int width);
 Text LongToText(int32_t value, int width);
 // Rounded to a whole number (halves away from zero), right-aligned.
 Text RealToText(double value, int width);
+// A whole number, halves away from zero (RoundHalfAway) or to the even
+// neighbour (RoundHalfEven); not a number, the infinities and values too
+// large to have a fraction stay as they are. Done here rather than by the
+// maths library, which the door would otherwise load at every start.
+double RoundHalfAway(double value);
+double RoundHalfEven(double value);
 // Two digits at least: 0..9 gain a leading zero.
 Text TwoDigits(uint16_t value);
 

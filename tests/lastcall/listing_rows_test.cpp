@@ -253,14 +253,24 @@ TEST(RowPiecesTest, ARowBuiltOverAnotherKeepsNothingOfIt) {
   ListColors long_colors;
   for (int n = 1; n <= ListColors::kCount; ++n) long_colors.Set(n, "@X0F@X0F@X0F");
   LastCallerRecord plain;
+  const RowColours long_colours(long_colors);
+  const RowColours defaults(DefaultListColors());
   Row row;
-  BuildRow(SampleCall(), long_colors, &row);
-  BuildRow(plain, DefaultListColors(), &row);
-  const std::vector<RowPiece> fresh = RowPieces(plain, DefaultListColors());
-  ASSERT_EQ(row.count, static_cast<int>(fresh.size()));
-  for (size_t i = 0; i < fresh.size(); ++i) {
-    EXPECT_EQ(row.pieces[i].text.Str(), fresh[i].text.Str()) << i;
-    EXPECT_EQ(row.pieces[i].from_record, fresh[i].from_record) << i;
+  BuildRow(SampleCall(), long_colours, &row);
+  BuildRow(plain, defaults, &row);
+  Row fresh;
+  BuildRow(plain, defaults, &fresh);
+  ASSERT_EQ(row.count, fresh.count);
+  for (size_t i = 0; i < static_cast<size_t>(fresh.count); ++i) {
+    EXPECT_EQ(row.pieces[i].Source().Str(), fresh.pieces[i].Source().Str()) << i;
+    EXPECT_EQ(row.from_record[i], fresh.from_record[i]) << i;
+    ASSERT_EQ(row.pieces[i].Prepared(), fresh.pieces[i].Prepared()) << i;
+    if (!fresh.pieces[i].Prepared()) continue;
+    char got[CodedText::kMaxBytes], want[CodedText::kMaxBytes];
+    const int n = row.pieces[i].CallerBytes(true, got);
+    ASSERT_EQ(n, fresh.pieces[i].CallerBytes(true, want)) << i;
+    EXPECT_EQ(std::string(got, static_cast<size_t>(n)), std::string(want, static_cast<size_t>(n)))
+        << i;
   }
 }
 

@@ -1,16 +1,18 @@
-#include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/expand_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "orvane/doorkit/core/kit.h"
-#include "tests/support/test_kit.h"
+#include "orvane/doorkit/core/testing.h"
 #include "orvane/util/clock.h"
+#include "orvane/util/strings.h"
 #include "orvane/util/testing.h"
+#include "tests/support/test_kit.h"
 
 namespace orv {
 namespace {
@@ -71,6 +73,49 @@ TEST_F(ExpandCodesTest, ColourAndClearScreenCodes) {
   for (const Case& c : cases) {
     Drop().SetGraphicsMode(c.graphics);
     EXPECT_EQ(Joined(c.input, c.actions), c.want) << c.graphics << " " << c.input;
+  }
+}
+
+// The mode is read from the drop file's field as the field reads: any case,
+// a length byte past the field's three characters reads as all three.
+TEST_F(ExpandCodesTest, CallerHasAnsiFromTheModeField) {
+  const struct {
+    std::string field;  // length byte, then the characters
+    bool ansi;
+  } cases[] = {
+      {std::string("\x03"
+                   "ANS",
+                   4),
+       true},
+      {std::string("\x03"
+                   "aNs",
+                   4),
+       true},
+      {std::string("\xFF"
+                   "ANS",
+                   4),
+       true},
+      {std::string("\x02"
+                   "ANS",
+                   4),
+       false},
+      {std::string("\x03"
+                   "ASC",
+                   4),
+       false},
+      {std::string("\x03"
+                   "AN\0",
+                   4),
+       false},
+      {std::string("\x00"
+                   "ANS",
+                   4),
+       false},
+  };
+  for (const auto& c : cases) {
+    std::memcpy(Drop().Data() + DropFileRecord::kGraphicsMode.offset, c.field.data(), 4);
+    EXPECT_EQ(CallerHasAnsi(), c.ansi) << static_cast<int>(c.field[0]) << c.field.substr(1);
+    EXPECT_EQ(CallerHasAnsi(), UpperCase(Drop().GraphicsMode()) == "ANS");
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +192,52 @@ TEST_F(FilesFixture, FileExistsFindsPlainFilesOnly) {
   EXPECT_FALSE(FileExists((dir_ / "Board" / ".hidden").c_str()));
   EXPECT_FALSE(FileExists((dir_ / "Board" / "missing").c_str()));
   EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The kit's rounding against the maths library's, at the halves, near
+// them, across signs and where a double has no fraction left.
+TEST(RoundingTest, AsTheMathsLibraryRounds) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.4,
+                           0.5,
+                           0.6,
+                           1.5,
+                           2.5,
+                           -0.5,
+                           -1.5,
+                           -2.5,
+                           -2.6,
+                           3.4999999,
+                           1e15 + 0.5,
+                           -1e15 - 0.5,
+                           4503599627370495.5,
+                           4503599627370496.0,
+                           9007199254740993.0,
+                           1e300,
+                           -1e300,
+                           2147483646.5,
+                           0.49999999999999994,
+                           -0.49999999999999994};
+  const int saved = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  for (double v : values) {
+    EXPECT_EQ(RoundHalfAway(v), std::round(v)) << v;
+    EXPECT_EQ(std::signbit(RoundHalfAway(v)), std::signbit(std::round(v))) << v;
+    EXPECT_EQ(RoundHalfEven(v), std::nearbyint(v)) << v;
+    EXPECT_EQ(std::signbit(RoundHalfEven(v)), std::signbit(std::nearbyint(v))) << v;
+  }
+  std::fesetround(saved);
+  EXPECT_TRUE(std::isnan(RoundHalfAway(std::nan(""))));
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
+  EXPECT_EQ(RoundHalfAway(-INFINITY), -INFINITY);
+  EXPECT_EQ(RoundHalfEven(INFINITY), INFINITY);
 }
 
 }  // namespace

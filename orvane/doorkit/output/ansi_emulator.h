@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "orvane/doorkit/output/colour_code.h"
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -30,6 +31,10 @@ void LocalAnsiPut(char c);
 // LocalAnsiPut of each byte in order; runs of plain characters are drawn at
 // once.
 void LocalAnsiWrite(std::string_view bytes);
+// The colours the sequence of `code` sets, as drawing its bytes would set
+// them; only between sequences (AnsiPending empty), where those bytes would
+// be read as one whole sequence.
+void LocalAnsiColour(const ColourCode& code);
 void LocalPutChar(char c);
 // LocalPutChar of each of `n` characters that draw as glyphs (no ESC and no
 // control character the emulator acts on).

@@ -8,6 +8,7 @@
 
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/colour_code.h"
 #include "orvane/doorkit/output/mci_codes.h"
 #include "orvane/util/numbers.h"
 #include "orvane/util/strings.h"
@@ -99,59 +100,19 @@ int PlainSpan(const char* chars, int n) {
   return i;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool Ansi(ExpansionState& s) {
   if (s.CallerAnsi < 0) s.CallerAnsi = CallerHasAnsi() ? 1 : 0;
   return s.CallerAnsi == 1;
 }
 
-// The ANSI colour digit of each PC colour 0..7.
-constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-// The sequence of a colour code: ESC "[" bold ";3" foreground ";4"
-// background [";5" blink] "m", written straight into a buffer, since a code
-// comes every few characters.
-int ColourBytes(char foreground, char background, char* out) {
-  int n = 0;
-  out[n++] = kEsc;
-  const int fg = HexValue(foreground);  // lower-case digits are not valid here
-  if (fg < 0) {
-    for (char c : std::string_view("[1;30")) out[n++] = c;
-  } else {
-    out[n++] = '[';
-    out[n++] = fg >= 8 ? '1' : '0';
-    out[n++] = ';';
-    out[n++] = '3';
-    out[n++] = kAnsiDigit[fg & 7];
-  }
-  const int bg = HexValue(Upper(background));
-  out[n++] = ';';
-  out[n++] = '4';
-  if (bg < 0) {
-    out[n++] = '7';
-  } else {
-    out[n++] = kAnsiDigit[bg & 7];
-    if (bg >= 8) {
-      out[n++] = ';';
-      out[n++] = '5';
-    }
-  }
-  out[n++] = 'm';
-  return n;
-}
-
-void ColourCode(ExpansionState& s, const Text& text, Pieces& pieces) {
+void ColourCodeItem(ExpansionState& s, const Text& text, Pieces& pieces) {
   // A code cut short by the end of the text names no colour and is dropped.
   const bool complete = s.ScanPosition + 3 <= text.Length();
   char bytes[16];
   int n = 0;
   if (complete && Ansi(s)) {
-    n = ColourBytes(At(text, s.ScanPosition + 3), At(text, s.ScanPosition + 2), bytes);
+    n = ColourCodeBytes(ColourCodeOf(At(text, s.ScanPosition + 3), At(text, s.ScanPosition + 2)),
+                        bytes);
   }
   s.ScanPosition = static_cast<uint16_t>(s.ScanPosition + 4);
   AddBytes(s, pieces, std::string_view(bytes, static_cast<size_t>(n)), true);
@@ -260,9 +221,11 @@ void WidthSuffix(ExpansionState& s, const Text& text, Pieces& pieces) {
 }  // namespace
 
 bool CallerHasAnsi() {
-  const Text mode = Drop().GraphicsMode();
-  return mode.Length() == 3 && Upper(mode[0]) == 'A' && Upper(mode[1]) == 'N' &&
-         Upper(mode[2]) == 'S';
+  // Read in the record itself: it is asked for every piece of text written.
+  // A length byte past the field's room reads as the whole field.
+  const uint8_t* mode = Drop().Data() + DropFileRecord::kGraphicsMode.offset;
+  return mode[0] >= 3 && Upper(static_cast<char>(mode[1])) == 'A' &&
+         Upper(static_cast<char>(mode[2])) == 'N' && Upper(static_cast<char>(mode[3])) == 'S';
 }
 
 void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
@@ -305,7 +268,7 @@ void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
         Upper(At(text, p + 3)) == 'S' && At(text, p + 4) == '@') {
       ClearScreenCode(s, out);
     } else if (Upper(At(text, p + 1)) == 'X' && p < text.Length()) {
-      ColourCode(s, text, out);
+      ColourCodeItem(s, text, out);
     } else if (c == '@') {
       NamedCode(s, text, out, perform_actions);
     } else {

@@ -1,7 +1,5 @@
 #include "orvane/doorkit/output/mci_codes.h"
 
-#include <cfenv>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
@@ -279,10 +277,7 @@ Text BytesAvailableText() {
   // Garbage byte counts (not a number) allow nothing.
   if (!(x > 0)) return "0";
   if (x >= 2147483647.0) return "2147483647";
-  const int old_mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);  // halves to the even neighbour
-  const double rounded = std::nearbyint(x);
-  std::fesetround(old_mode);
+  const double rounded = RoundHalfEven(x);
   return Long(static_cast<int32_t>(rounded));
 }
 

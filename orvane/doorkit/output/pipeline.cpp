@@ -6,10 +6,11 @@
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/coded_text.h"
 #include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/platform/console/screen.h"
 #include "orvane/platform/dos/dos_files.h"
 #include "orvane/platform/dos/process.h"
-#include "orvane/platform/console/screen.h"
 
 namespace orv {
 namespace {
@@ -63,6 +64,40 @@ void ScreenNewLine() {
   Screen().LineFeed();
 }
 
+// What ExpandAndShow does for a text made of prepared colours: its local
+// copy drawn and its caller bytes into `bytes` (their count returned), all
+// in one piece, as the expansion would leave so short a text.
+int ShowPrepared(const CodedText& text, char* bytes) {
+  const bool ansi = CallerHasAnsi();
+  const int n = text.CallerBytes(ansi, bytes);
+  if (Ansi().AnsiPending.Empty()) {
+    text.Draw(ansi);
+  } else {
+    // A sequence left open before: the bytes go on with it.
+    LocalAnsiWrite(std::string_view(bytes, static_cast<size_t>(n)));
+  }
+  return n;
+}
+
+// Its capture copy: StripColourCodes leaves the plain characters alone.
+std::string PreparedCaptureCopy(const CodedText& text) {
+  return text.CaptureCopy(kCaptureLimit).Str();
+}
+
+// A line written: with page pause on, a full page asks "more".
+void CountLine() {
+  DoorSession& session = Session();
+  ++session.LineCount;
+  if (session.LineCount >= Drop().PageLength() && session.PagePause) {
+    session.LineCount = 1;
+    MorePrompt();
+  }
+}
+
+void SendBytes(const char* bytes, int n) {
+  if (n > 0) ComSend(Text(std::string_view(bytes, static_cast<size_t>(n))));
+}
+
 }  // namespace
 
 Text StripColourCodes(const Text& text) {
@@ -96,12 +131,35 @@ void DoorWriteLn(const Text& text) {
     SendPieces(pieces);
     ComSendLn(Text());
   }
-  DoorSession& session = Session();
-  ++session.LineCount;
-  if (session.LineCount >= Drop().PageLength() && session.PagePause) {
-    session.LineCount = 1;
-    MorePrompt();
+  CountLine();
+}
+
+void DoorWrite(const CodedText& text) {
+  if (!text.Prepared()) {
+    DoorWrite(text.Source());
+    return;
   }
+  char bytes[CodedText::kMaxBytes];
+  const int n = ShowPrepared(text, bytes);
+  if (Drop().CaptureOn()) CaptureWrite(PreparedCaptureCopy(text));
+  if (!Drop().LocalSession()) SendBytes(bytes, n);
+}
+
+void DoorWriteLn(const CodedText& text) {
+  if (!text.Prepared()) {
+    DoorWriteLn(text.Source());
+    return;
+  }
+  char bytes[CodedText::kMaxBytes];
+  const int n = ShowPrepared(text, bytes);
+  LocalAnsiPut('\r');
+  ScreenNewLine();
+  if (Drop().CaptureOn()) CaptureWrite(PreparedCaptureCopy(text) + "\r\n");
+  if (!Drop().LocalSession()) {
+    SendBytes(bytes, n);
+    ComSendLn(Text());
+  }
+  CountLine();
 }
 
 void DoorWriteText(const Text& text) {

@@ -5,8 +5,14 @@
 
 namespace orv {
 
+class CodedText;
+
 void DoorWrite(const Text& text);
 void DoorWriteLn(const Text& text);
+// The same for a text put together from prepared colours: what they write
+// of its Source(), without expanding it again.
+void DoorWrite(const CodedText& text);
+void DoorWriteLn(const CodedText& text);
 // A text the caller could have chosen (a name, a place, typed text): no code
 // expansion and each control character (0 to 31, 127) as "?", otherwise
 // where DoorWrite goes. The local copy goes through the emulator, so it is

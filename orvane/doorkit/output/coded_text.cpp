@@ -1,0 +1,117 @@
+#include "orvane/doorkit/output/coded_text.h"
+
+#include <cstring>
+
+#include "orvane/doorkit/output/ansi_emulator.h"
+
+namespace orv {
+
+PreparedColour::PreparedColour(const Text& codes) : source_(codes) {
+  constexpr int kCodeLength = 4;
+  const int length = codes.Length();
+  whole_ = length % kCodeLength == 0 && length / kCodeLength <= kMaxCodes;
+  for (int at = 0; whole_ && at < length; at += kCodeLength) {
+    whole_ = codes[at] == '@' && (codes[at + 1] == 'X' || codes[at + 1] == 'x');
+  }
+  if (!whole_) return;
+  for (int at = 0; at < length; at += kCodeLength) {
+    const ColourCode code = ColourCodeOf(codes[at + 3], codes[at + 2]);
+    codes_[count_++] = code;
+    ansi_length_ =
+        static_cast<uint8_t>(ansi_length_ + ColourCodeBytes(code, ansi_.data() + ansi_length_));
+  }
+}
+
+void CodedText::Clear() {
+  source_.Clear();
+  part_count_ = 0;
+  ansi_length_ = 0;
+  prepared_ = true;
+}
+
+void CodedText::Append(const PreparedColour& colour) {
+  const int start = source_.Length();
+  source_.Append(colour.Source());
+  if (!colour.Whole() || start + colour.Source().Length() > Text::kMax ||
+      part_count_ == kMaxParts) {
+    prepared_ = false;
+    return;
+  }
+  parts_[part_count_++] = {&colour, static_cast<uint8_t>(start),
+                           static_cast<uint8_t>(colour.Source().Length())};
+  ansi_length_ = static_cast<uint16_t>(ansi_length_ + colour.AnsiBytes().size());
+}
+
+void CodedText::Append(std::string_view chars) {
+  const int start = source_.Length();
+  source_.Append(chars);
+  if (start + static_cast<int>(chars.size()) > Text::kMax) {
+    prepared_ = false;
+    return;
+  }
+  // '@' and Ctrl-A start codes, the emulator acts on ESC and controls: a
+  // board's own characters have none, so any character below the blank
+  // sends the whole text the long way.
+  bool plain = true;
+  for (char c : chars) plain &= (static_cast<unsigned char>(c) > 27) & (c != '@');
+  if (!plain) prepared_ = false;
+  ansi_length_ = static_cast<uint16_t>(ansi_length_ + chars.size());
+  if (chars.empty()) return;
+  if (part_count_ > 0 && parts_[part_count_ - 1u].colour == nullptr) {
+    parts_[part_count_ - 1u].length =
+        static_cast<uint8_t>(source_.Length() - parts_[part_count_ - 1u].start);
+    return;
+  }
+  if (part_count_ == kMaxParts) {
+    prepared_ = false;
+    return;
+  }
+  parts_[part_count_++] = {nullptr, static_cast<uint8_t>(start),
+                           static_cast<uint8_t>(chars.size())};
+}
+
+void CodedText::AppendText(std::string_view text) {
+  source_.Append(text);
+  prepared_ = false;
+}
+
+int CodedText::CallerBytes(bool ansi, char* out) const {
+  int n = 0;
+  for (int i = 0; i < part_count_; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    std::string_view bytes;
+    if (part.colour == nullptr) {
+      bytes = std::string_view(source_.Data() + part.start, part.length);
+    } else if (ansi) {
+      bytes = part.colour->AnsiBytes();
+    }
+    std::memcpy(out + n, bytes.data(), bytes.size());
+    n += static_cast<int>(bytes.size());
+  }
+  return n;
+}
+
+void CodedText::Draw(bool ansi) const {
+  for (int i = 0; i < part_count_; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    if (part.colour == nullptr) {
+      LocalPutRun(source_.Data() + part.start, part.length);
+    } else if (ansi) {
+      for (int c = 0; c < part.colour->CodeCount(); ++c) LocalAnsiColour(part.colour->Code(c));
+    }
+  }
+}
+
+Text CodedText::CaptureCopy(int limit) const {
+  Text copy;
+  for (int i = 0; i < part_count_ && copy.Length() < limit; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    if (part.colour != nullptr) continue;
+    const int room = limit - copy.Length();
+    copy.Append(std::string_view(source_.Data() + part.start,
+                                 static_cast<size_t>(part.length < room ? part.length : room)));
+  }
+  return copy;
+}
+
+}  // namespace orv

@@ -1,0 +1,177 @@
+// A text put together from prepared colours writes what its source text
+// writes: the same caller bytes, the same cells, cursor and colours on the
+// local screen, the same capture copy, with ANSI on and off and after a
+// sequence left open.
+#include "orvane/doorkit/output/coded_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/doorkit/output/pipeline.h"
+#include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/dos_files.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/test_kit.h"
+
+namespace orv {
+namespace {
+
+// A part: a colour text (prepared) when it starts with '#', else plain
+// characters of the board's own.
+using Parts = std::vector<std::string>;
+
+struct Written {
+  std::string cells;
+  int column = 0, row = 0;
+  uint8_t attr = 0;
+  AnsiState ansi;
+  std::string capture;
+};
+
+class CodedTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::StartTestKit();
+    Kit().NodeNumber = 1;
+    Drop().SetLocalSession(true);
+    Drop().SetCaptureOn(true);
+    Drop().SetPageLength(200);
+  }
+  void TearDown() override { ResetKit(); }
+
+  // The local screen and the capture after `before` (through DoorWrite) and
+  // then `write`.
+  template <typename Write>
+  Written Run(const std::string& name, const std::string& before, Write write) {
+    const std::string path = dir_ / name;
+    EXPECT_EQ(Kit().Capture.Create(Text(path)), kDosOk);
+    Screen().SetMode(25);
+    Screen().GotoXY(1, 1);
+    ResetAnsiState();
+    if (!before.empty()) DoorWrite(Text(before));
+    write();
+    Kit().Capture.Close();
+    Written w;
+    const TextScreen& s = Screen();
+    w.cells.assign(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.MemoryUsed()));
+    w.column = s.WhereX();
+    w.row = s.WhereY();
+    w.attr = s.TextAttr();
+    w.ansi = Ansi();
+    w.capture = test::ReadFile(path);
+    return w;
+  }
+
+  test::TempDir dir_;
+};
+
+void ExpectSame(const Written& a, const Written& b) {
+  EXPECT_TRUE(a.cells == b.cells);
+  EXPECT_EQ(a.column, b.column);
+  EXPECT_EQ(a.row, b.row);
+  EXPECT_EQ(a.attr, b.attr);
+  EXPECT_EQ(a.ansi.AnsiPending, b.ansi.AnsiPending);
+  EXPECT_EQ(a.ansi.AnsiForeground, b.ansi.AnsiForeground);
+  EXPECT_EQ(a.ansi.AnsiBackground, b.ansi.AnsiBackground);
+  EXPECT_EQ(a.ansi.AnsiAttrChanged, b.ansi.AnsiAttrChanged);
+  EXPECT_EQ(a.ansi.AnsiBold, b.ansi.AnsiBold);
+  EXPECT_EQ(a.ansi.AnsiBlink, b.ansi.AnsiBlink);
+  EXPECT_EQ(a.ansi.AnsiReverse, b.ansi.AnsiReverse);
+  EXPECT_EQ(a.capture, b.capture);
+}
+
+std::string Expanded(const Text& text) {
+  Pieces pieces;
+  ExpandCodes(text, &pieces, false);
+  std::string bytes;
+  for (const Text& piece : pieces) bytes += piece.Str();
+  return bytes;
+}
+
+TEST_F(CodedTextTest, WritesWhatItsSourceWrites) {
+  const std::string long_run(70, 'x');
+  struct Case {
+    Parts parts;
+    bool prepared;
+    std::string before = "";
+    bool acts = false;  // the expansion would wait for a key: not written here
+  } cases[] = {
+      {{"#@X02", "#@X04", "28.8 "}, true},
+      {{"#@X1E", "Name", "#@x4f", " [", "#@X8C", "*", "#@X07"}, true},
+      // Digits that are no colour: bold black, a white background.
+      {{"#@Xz9", "a", "#@X@@", "b", "#@X:A", "c", "#@XFF", "d"}, true},
+      {{"#@X07@X0A@X1E", "1:05 ", "#", "0:20"}, true},
+      {{"#@X0F", "   0 9876", "#@X03"}, true, "\x1b[1"},
+      {{"#@X0F", "x"}, true, "\x1b[1;"},
+      // Anything but whole colours goes through the expansion.
+      {{"#@X0", "8", "#@X03"}, false},
+      {{"#@USERNAME@", "x"}, false},
+      {{"#@X03:A", "x"}, false},
+      {{"#@X0E", "mail@home"}, false},
+      {{"#@X0E", "\x1b[31m"}, false},
+      {{"#@X0E", "a\x01"}, false, "", true},
+      {{"#\x1b[", "#@X04", "x"}, false},
+      // Too long for one piece of the expansion.
+      {{"#@X0F", long_run, "#@X0F@X0F@X0F", long_run, "#@X0F@X0F@X0F", long_run, "#@X0F@X0F@X0F"},
+       false},
+  };
+  for (const Case& c : cases) {
+    std::vector<PreparedColour> colours;
+    colours.reserve(c.parts.size());
+    CodedText coded;
+    std::string source;
+    for (const std::string& part : c.parts) {
+      if (!part.empty() && part[0] == '#') {
+        colours.emplace_back(Text(part.substr(1)));
+        coded.Append(colours.back());
+        source += part.substr(1);
+      } else {
+        coded.Append(std::string_view(part));
+        source += part;
+      }
+    }
+    SCOPED_TRACE(source);
+    EXPECT_EQ(coded.Source().Str(), source);
+    EXPECT_EQ(coded.Prepared(), c.prepared);
+    if (c.acts) continue;
+    for (const char* mode : {"ANS", "ASC"}) {
+      SCOPED_TRACE(mode);
+      Drop().SetGraphicsMode(mode);
+      if (coded.Prepared()) {
+        char bytes[CodedText::kMaxBytes];
+        const int n = coded.CallerBytes(std::string(mode) == "ANS", bytes);
+        EXPECT_EQ(std::string(bytes, static_cast<size_t>(n)), Expanded(coded.Source()));
+      }
+      ExpectSame(Run("a", c.before, [&] { DoorWrite(coded); }),
+                 Run("b", c.before, [&] { DoorWrite(coded.Source()); }));
+      ExpectSame(Run("c", c.before, [&] { DoorWriteLn(coded); }),
+                 Run("d", c.before, [&] { DoorWriteLn(coded.Source()); }));
+    }
+  }
+}
+
+// Cleared, a text keeps nothing of what it held.
+TEST_F(CodedTextTest, ClearedTextStartsOver) {
+  const PreparedColour partial(Text("@X0"));
+  const PreparedColour green(Text("@X02"));
+  CodedText coded;
+  coded.Append(partial);
+  coded.Append(std::string_view("old"));
+  coded.Clear();
+  coded.Append(green);
+  coded.Append('n');
+  EXPECT_EQ(coded.Source().Str(), "@X02n");
+  ASSERT_TRUE(coded.Prepared());
+  char bytes[CodedText::kMaxBytes];
+  const int n = coded.CallerBytes(true, bytes);
+  EXPECT_EQ(std::string(bytes, static_cast<size_t>(n)), "\x1b[0;32;40mn");
+  EXPECT_EQ(coded.CaptureCopy(79).Str(), "n");
+}
+
+}  // namespace
+}  // namespace orv
