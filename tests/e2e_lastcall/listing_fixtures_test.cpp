@@ -67,6 +67,8 @@ Outcome RunListing(const TestBoard& board, const std::vector<std::string>& more_
     out.run = board.Run({"1", "12"},
                         {{"ORVANE_CONSOLE", pty.slave_path},
                          {"ORVANE_SCREEN_ROWS", "25"},
+                         // The measured heap differs between builds and runs.
+                         {"ORVANE_STATUS_HEAP", "118"},
                          {"ORVANE_COM1", "fd:" + std::to_string(door_end)}},
                         "", {door_end});
     done = true;

@@ -17,6 +17,7 @@
 #include "orvane/platform/dos/dos_files.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_kit.h"
+#include "orvane/doorkit/core/testing.h"
 
 namespace orv {
 namespace {
