@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "orvane/doorkit/comm/com.h"
+#include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/kit.h"
 #include "tests/api_input/api_input_fixture.h"
 #include "orvane/platform/console/testing.h"
 #include "orvane/platform/dos/testing.h"
+#include "orvane/util/clock.h"
+#include "orvane/util/testing.h"
 
 namespace orv::test {
 namespace {
@@ -22,6 +27,21 @@ void ExpectKeys(const std::vector<Key>& expected, const std::string& what) {
     EXPECT_EQ(got, expected[i]) << what << " key " << i << ": " << Describe(got) << " for "
                                 << Describe(expected[i]);
   }
+}
+
+// The supervision's carrier look reads the caller's byte into the line's
+// buffer, where a poll of the socket cannot see it: the key wait must not then
+// sleep to the next deadline (an hour on this crawling clock).
+TEST_F(ApiInputTest, AKeyTheCarrierLookReadInDoesNotWaitForTheDeadline) {
+  ASSERT_TRUE(ClockConfigure("2026-12-22T12:00:00*0.0001"));
+  caller_.Send("k");
+  ASSERT_TRUE(ComCarrier());
+  auto waited = std::async(std::launch::async, [] { WaitForKeys(); });
+  const bool woke = waited.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  ClockReset();
+  if (!woke) caller_.CloseCaller();  // the line's end wakes the wait
+  ASSERT_TRUE(woke) << "the wait slept with a key in the line's buffer";
+  EXPECT_EQ(api::GetKey().ch, 'k');
 }
 
 TEST_F(ApiInputTest, CallerSequencesAreOneKeyEach) {

@@ -125,6 +125,8 @@ RunResult RunWhile(const std::string& program, const RunOptions& o, Script scrip
   script();
   while (!done) idle();
   door.join();
+  // What the door sent last may still wait to be read once it has ended.
+  idle();
   return result;
 }
 

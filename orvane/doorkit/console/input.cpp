@@ -104,6 +104,9 @@ void WaitForKeys() {
   // Either side's input, or the caller's line closing, ends the sleep at once;
   // otherwise it lasts until supervision is due.
   const int line = ComPollFd();
+  // A carrier look of the supervision reads what the caller sent into the
+  // line's buffer, where the descriptor's poll no longer sees it.
+  if (line >= 0 && ComCharReady()) return;
   WaitForInput(line, ConsolePollFd(), KeyWaitMs(line >= 0 && ComHangupWakesPoll()));
 }
 
