@@ -78,10 +78,11 @@ class Line {
   int64_t OutputAgeMs();
   // True while fewer than `n` bytes below a block are queued: what a UART's
   // transmit register shows, so its driver waits before the line would.
-  bool OutputRoom(size_t n) const {
-    return out_head_.load(std::memory_order_relaxed) - out_tail_.load(std::memory_order_acquire) +
-               n <
-           kOutputBlock;
+  bool OutputRoom(size_t n) const { return OutputQueued() + n < kOutputBlock; }
+  // Bytes queued and not yet taken; exact for the flow that sends.
+  size_t OutputQueued() const {
+    return static_cast<size_t>(out_head_.load(std::memory_order_relaxed) -
+                               out_tail_.load(std::memory_order_acquire));
   }
 
   // Carrier, clear to send and ring at once, as a UART's modem status
