@@ -350,8 +350,8 @@ TEST_F(UartTest, HandlerNeverRunsWhileTheDoorHoldsTheInterruptsOff) {
 // The transmit register shows empty only while the line has room for one
 // more character (at most 8 bytes once encoded), however the characters
 // grow, and nothing sent while it shows empty is lost or reordered, with a
-// peer that takes little at a time.
-TEST(Uart8250Test, TransmitEmptyOnlyWhileTheLineHasRoom) {
+// peer that takes little at a time. The modem status follows the line.
+TEST(Uart8250Test, TransmitEmptyOnlyWhileTheLineHasRoomAndCarrierUntilItIsLost) {
   for (bool utf8 : {false, true}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "bytes");
     SocketPair pair;
@@ -395,6 +395,11 @@ TEST(Uart8250Test, TransmitEmptyOnlyWhileTheLineHasRoom) {
     }));
     EXPECT_TRUE(received == expected);
     EXPECT_GT(full_seen, 0);
+    // The modem status: carrier, DSR and CTS up until the peer hangs up.
+    EXPECT_EQ(uart.Read(6), 0xB0);
+    close(pair.caller);
+    pair.caller = -1;
+    EXPECT_TRUE(Eventually([&] { return uart.Read(6) == 0x10; }));
   }
 }
 

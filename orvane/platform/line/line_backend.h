@@ -98,6 +98,16 @@ class Line {
     const int bits = ModemBits();
     return {(bits & TIOCM_CD) != 0, (bits & TIOCM_CTS) != 0, (bits & TIOCM_RNG) != 0};
   }
+  // The same as one byte of kModemCarrier, kModemCts and kModemRing. A
+  // line without modem lines keeps it stored, changed when the line is lost,
+  // so a status per character reads one byte.
+  static constexpr uint8_t kModemCarrier = 1, kModemCts = 2, kModemRing = 4;
+  uint8_t ModemByte() {
+    if (!modem_lines_) return modem_byte_.load(std::memory_order_relaxed);
+    const ModemLines m = Modem();
+    return static_cast<uint8_t>((m.carrier ? kModemCarrier : 0) | (m.cts ? kModemCts : 0) |
+                                (m.ring ? kModemRing : 0));
+  }
   bool Carrier() { return Modem().carrier; }
   // No modem lines: lowering DTR ends the connection at once.
   bool HasModemLines() const { return modem_lines_; }
@@ -156,6 +166,7 @@ class Line {
 
   std::mutex mu_;  // input
   std::atomic<bool> lost_{false};
+  std::atomic<uint8_t> modem_byte_{kModemCarrier | kModemCts};
   std::string in_;
   size_t in_pos_ = 0;
   std::atomic<size_t> in_count_{0};

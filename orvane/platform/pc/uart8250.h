@@ -94,12 +94,11 @@ class Uart8250 {
   bool StopWatching();
   uint8_t ModemStatus() {
     if (line_ == nullptr) return 0;
-    const Line::ModemLines m = line_->Modem();
-    uint8_t msr = 0;
-    if (m.cts) msr |= kCts;
-    if (m.carrier) msr |= kCarrierDetect | kDsr;
-    if (m.ring) msr |= kRing;
-    return msr;
+    // The line's carrier, CTS and ring, 1, 2 and 4, as the register's bits.
+    static constexpr uint8_t kFromLine[8] = {
+        0,    kCarrierDetect | kDsr,        kCts,        kCts | kCarrierDetect | kDsr,
+        kRing, kRing | kCarrierDetect | kDsr, kRing | kCts, kRing | kCts | kCarrierDetect | kDsr};
+    return kFromLine[line_->ModemByte() & 7];
   }
   void ApplyLineParameters();
 
