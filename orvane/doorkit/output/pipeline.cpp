@@ -191,13 +191,19 @@ void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
   if (capture) out->capture += PreparedCaptureCopy(text);
 }
 
+// ControlsShown straight into the line's bytes.
 void AddCallerText(const Text& text, bool capture, LineOut* out) {
-  const Text shown = ControlsShown(text);
+  char* const shown = out->bytes + out->length;
+  const auto n = static_cast<size_t>(text.Length());
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text.Data()[i];
+    const auto b = static_cast<unsigned char>(c);
+    shown[i] = (b < 32 || b == 127) ? '?' : c;
+  }
   // No control is left in it, so it draws as plain characters.
-  LocalPutRun(shown.Data(), static_cast<size_t>(shown.Length()));
-  if (capture) out->capture += shown.View();
-  std::memcpy(out->bytes + out->length, shown.Data(), static_cast<size_t>(shown.Length()));
-  out->length += shown.Length();
+  LocalPutRun(shown, n);
+  if (capture) out->capture.append(shown, n);
+  out->length += static_cast<int>(n);
 }
 
 void SendLine(const LineOut& out) {
