@@ -1,5 +1,7 @@
 #include "lastcall/run_last_callers.h"
 
+#include <span>
+
 #include "lastcall/call_log_walk.h"
 #include "lastcall/footer.h"
 #include "lastcall/list_config.h"
@@ -38,15 +40,9 @@ int CallCount() {
 void WriteRow(const LastCallerRecord& call, const RowColours& colours, const CodedText& row_end,
               Row* row) {
   BuildRow(call, colours, row);
-  for (int i = 0; i < row->count; ++i) {
-    const auto at = static_cast<size_t>(i);
-    if (row->from_record[at]) {
-      DoorWriteText(row->pieces[at].Source());
-    } else {
-      DoorWrite(row->pieces[at]);
-    }
-  }
-  DoorWriteLn(row_end);
+  const auto count = static_cast<size_t>(row->count);
+  DoorWriteLn(std::span<const CodedText>(row->pieces.data(), count),
+              std::span<const bool>(row->from_record.data(), count), row_end);
 }
 
 }  // namespace

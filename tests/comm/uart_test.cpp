@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "orvane/platform/pc/pc_hardware.h"
 #include "tests/comm/comm_fixture.h"
 #include "orvane/platform/pc/testing.h"
+#include "orvane/platform/pc/uart8250.h"
+#include "orvane/platform/line/line_codec.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/testing.h"
 
@@ -342,6 +345,62 @@ TEST_F(UartTest, HandlerNeverRunsWhileTheDoorHoldsTheInterruptsOff) {
   caller.join();
   EXPECT_EQ(g_handled.load(), kBytes);  // every byte raised its interrupt
   EXPECT_FALSE(g_overlapped.load());
+}
+
+// The transmit register shows empty only while the line has room for one
+// more character (at most 8 bytes once encoded), however the characters
+// grow, and nothing sent while it shows empty is lost or reordered, with a
+// peer that takes little at a time. The modem status follows the line.
+TEST(Uart8250Test, TransmitEmptyOnlyWhileTheLineHasRoomAndCarrierUntilItIsLost) {
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "bytes");
+    SocketPair pair;
+    const int small = 4096;
+    ASSERT_EQ(setsockopt(pair.door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    ASSERT_EQ(setsockopt(pair.caller, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    std::unique_ptr<Line> line = Line::FromFd(pair.door, false, utf8, true);
+    Uart8250 uart(0x3F8, 4, line.get());
+    constexpr int kChars = 30000;
+    constexpr uint8_t kThrEmpty = 0x20;
+    std::string expected;
+    std::string received;
+    int full_seen = 0;
+    auto drain = [&] {
+      char buf[1024];
+      ssize_t n;
+      while ((n = recv(pair.caller, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+        received.append(buf, static_cast<size_t>(n));
+      }
+    };
+    for (int i = 0; i < kChars;) {
+      const auto c = static_cast<uint8_t>(i % 3 == 0 ? 0xB0 + i % 40 : 'a' + i % 26);
+      if (uart.Read(5) & kThrEmpty) {
+        ASSERT_TRUE(line->OutputRoom(8)) << i;
+        uart.Write(0, c);
+        if (utf8 && c >= 0x80) {
+          Utf8Encode(c, &expected);
+        } else {
+          expected += static_cast<char>(c);
+        }
+        ++i;
+      } else {
+        ++full_seen;
+        drain();
+      }
+    }
+    ASSERT_TRUE(Eventually([&] {
+      line->FlushReady();
+      drain();
+      return received.size() >= expected.size();
+    }));
+    EXPECT_TRUE(received == expected);
+    EXPECT_GT(full_seen, 0);
+    // The modem status: carrier, DSR and CTS up until the peer hangs up.
+    EXPECT_EQ(uart.Read(6), 0xB0);
+    close(pair.caller);
+    pair.caller = -1;
+    EXPECT_TRUE(Eventually([&] { return uart.Read(6) == 0x10; }));
+  }
 }
 
 }  // namespace

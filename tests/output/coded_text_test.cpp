@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,76 @@ TEST_F(CodedTextTest, WritesWhatItsSourceWrites) {
                  Run("b", c.before, [&] { DoorWrite(coded.Source()); }));
       ExpectSame(Run("c", c.before, [&] { DoorWriteLn(coded); }),
                  Run("d", c.before, [&] { DoorWriteLn(coded.Source()); }));
+    }
+  }
+}
+
+// A line of board pieces and caller texts written at once leaves the screen,
+// the capture and the line count the pieces written one by one leave, and
+// falls back to them when a piece is not prepared or a sequence is open.
+TEST_F(CodedTextTest, LineOfPiecesWritesWhatThePiecesWrite) {
+  struct Case {
+    Parts parts;  // '#': colour, '!': a caller's text, else board characters
+    std::string before = "";
+  } cases[] = {
+      {{"#@X02", "28.8 ", "|", "!Jo Caller\x1b[2J", "|", "#@X1E", " [", "#@X07"}},
+      {{"!", "|", "#@X0F", "|", "!tab\there@X0C"}},
+      {{"#@X0F", "x", "|", "!name"}, "\x1b[1;"},
+      {{"#@X0", "8", "|", "!name", "|", "#@X03", "y"}},
+      {{"#@USER@", "|", "!a\x7f"}},
+  };
+  const PreparedColour white(Text("@X07"));
+  CodedText end;
+  end.Append(white);
+  for (const Case& c : cases) {
+    std::vector<PreparedColour> colours;
+    colours.reserve(c.parts.size());
+    std::vector<CodedText> pieces(1);
+    std::vector<char> from_record(1, 0);
+    for (const std::string& part : c.parts) {
+      if (part == "|") {
+        pieces.emplace_back();
+        from_record.push_back(0);
+      } else if (part[0] == '!') {
+        pieces.back().AppendText(std::string_view(part).substr(1));
+        from_record.back() = 1;
+      } else if (part[0] == '#') {
+        colours.emplace_back(Text(part.substr(1)));
+        pieces.back().Append(colours.back());
+      } else {
+        pieces.back().Append(std::string_view(part));
+      }
+    }
+    const std::vector<bool> flags(from_record.begin(), from_record.end());
+    bool record[16] = {};
+    for (size_t i = 0; i < flags.size(); ++i) record[i] = flags[i];
+    SCOPED_TRACE(c.parts[0] + c.parts.back());
+    for (const char* mode : {"ANS", "ASC"}) {
+      SCOPED_TRACE(mode);
+      Drop().SetGraphicsMode(mode);
+      int lines_at_once = 0;
+      int lines_one_by_one = 0;
+      const Written at_once = Run("a", c.before, [&] {
+        Session().LineCount = 0;
+        DoorWriteLn(std::span<const CodedText>(pieces), std::span<const bool>(record, flags.size()),
+                    end);
+        lines_at_once = Session().LineCount;
+      });
+      const Written one_by_one = Run("b", c.before, [&] {
+        Session().LineCount = 0;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+          if (flags[i]) {
+            DoorWriteText(pieces[i].Source());
+          } else {
+            DoorWrite(pieces[i]);
+          }
+        }
+        DoorWriteLn(end);
+        lines_one_by_one = Session().LineCount;
+      });
+      ExpectSame(at_once, one_by_one);
+      EXPECT_EQ(lines_at_once, 1);
+      EXPECT_EQ(lines_one_by_one, 1);
     }
   }
 }

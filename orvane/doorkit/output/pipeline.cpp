@@ -1,5 +1,6 @@
 #include "orvane/doorkit/output/pipeline.h"
 
+#include <cstring>
 #include <string>
 
 #include "orvane/doorkit/comm/com.h"
@@ -157,6 +158,92 @@ void DoorWriteLn(const CodedText& text) {
   if (Drop().CaptureOn()) CaptureWrite(PreparedCaptureCopy(text) + "\r\n");
   if (!Drop().LocalSession()) {
     SendBytes(bytes, n);
+    ComSendLn(Text());
+  }
+  CountLine();
+}
+
+namespace {
+
+// A whole line's caller bytes and capture copy, gathered before either is
+// written.
+struct LineOut {
+  static constexpr int kMaxBytes = 8192;
+  char bytes[kMaxBytes];
+  int length = 0;
+  std::string capture;
+};
+
+bool LineFits(std::span<const CodedText> pieces, std::span<const bool> from_record,
+              const CodedText& end) {
+  if (!Ansi().AnsiPending.Empty() || !end.Prepared()) return false;
+  int bytes = CodedText::kMaxBytes;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!from_record[i] && !pieces[i].Prepared()) return false;
+    bytes += from_record[i] ? pieces[i].Source().Length() : CodedText::kMaxBytes;
+  }
+  return bytes <= LineOut::kMaxBytes;
+}
+
+void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
+  out->length += text.CallerBytes(ansi, out->bytes + out->length);
+  text.Draw(ansi);
+  if (capture) out->capture += PreparedCaptureCopy(text);
+}
+
+// ControlsShown straight into the line's bytes.
+void AddCallerText(const Text& text, bool capture, LineOut* out) {
+  char* const shown = out->bytes + out->length;
+  const auto n = static_cast<size_t>(text.Length());
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text.Data()[i];
+    const auto b = static_cast<unsigned char>(c);
+    shown[i] = (b < 32 || b == 127) ? '?' : c;
+  }
+  // No control is left in it, so it draws as plain characters.
+  LocalPutRun(shown, n);
+  if (capture) out->capture.append(shown, n);
+  out->length += static_cast<int>(n);
+}
+
+void SendLine(const LineOut& out) {
+  for (int at = 0; at < out.length; at += Text::kMax) {
+    const int n = out.length - at < Text::kMax ? out.length - at : Text::kMax;
+    SendBytes(out.bytes + at, n);
+  }
+}
+
+}  // namespace
+
+void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_record,
+                 const CodedText& end) {
+  if (!LineFits(pieces, from_record, end)) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (from_record[i]) {
+        DoorWriteText(pieces[i].Source());
+      } else {
+        DoorWrite(pieces[i]);
+      }
+    }
+    DoorWriteLn(end);
+    return;
+  }
+  const bool ansi = CallerHasAnsi();
+  const bool capture = Drop().CaptureOn();
+  LineOut out;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (from_record[i]) {
+      AddCallerText(pieces[i].Source(), capture, &out);
+    } else {
+      AddPrepared(pieces[i], ansi, capture, &out);
+    }
+  }
+  AddPrepared(end, ansi, capture, &out);
+  LocalAnsiPut('\r');
+  ScreenNewLine();
+  if (capture) CaptureWrite(out.capture + "\r\n");
+  if (!Drop().LocalSession()) {
+    SendLine(out);
     ComSendLn(Text());
   }
   CountLine();

@@ -1,6 +1,8 @@
 // The four write operations: local screen, capture copy, caller.
 #pragma once
 
+#include <span>
+
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -13,6 +15,12 @@ void DoorWriteLn(const Text& text);
 // of its Source(), without expanding it again.
 void DoorWrite(const CodedText& text);
 void DoorWriteLn(const CodedText& text);
+// One line of pieces, each a board text (DoorWrite) or, where `from_record`
+// says so, a caller's (DoorWriteText), then DoorWriteLn(end): the same
+// screen, capture and bytes, made as one draw, one capture write and one
+// send when every board piece is prepared.
+void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_record,
+                 const CodedText& end);
 // A text the caller could have chosen (a name, a place, typed text): no code
 // expansion and each control character (0 to 31, 127) as "?", otherwise
 // where DoorWrite goes. The local copy goes through the emulator, so it is

@@ -99,6 +99,7 @@ std::unique_ptr<Line> Line::FromFd(int fd, bool telnet, bool utf8, bool owns) {
 // Under out_mu_, or under mu_ before any output can be queued again.
 void Line::LoseLocked() {
   lost_ = true;
+  modem_byte_.store(kModemCts, std::memory_order_relaxed);
   out_tail_.store(out_head_.load(std::memory_order_acquire));
   send_limit_.store(0);
 }

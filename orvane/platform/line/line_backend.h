@@ -78,10 +78,11 @@ class Line {
   int64_t OutputAgeMs();
   // True while fewer than `n` bytes below a block are queued: what a UART's
   // transmit register shows, so its driver waits before the line would.
-  bool OutputRoom(size_t n) const {
-    return out_head_.load(std::memory_order_relaxed) - out_tail_.load(std::memory_order_acquire) +
-               n <
-           kOutputBlock;
+  bool OutputRoom(size_t n) const { return OutputQueued() + n < kOutputBlock; }
+  // Bytes queued and not yet taken; exact for the flow that sends.
+  size_t OutputQueued() const {
+    return static_cast<size_t>(out_head_.load(std::memory_order_relaxed) -
+                               out_tail_.load(std::memory_order_acquire));
   }
 
   // Carrier, clear to send and ring at once, as a UART's modem status
@@ -96,6 +97,16 @@ class Line {
     if (!modem_lines_) return {true, true, false};
     const int bits = ModemBits();
     return {(bits & TIOCM_CD) != 0, (bits & TIOCM_CTS) != 0, (bits & TIOCM_RNG) != 0};
+  }
+  // The same as one byte of kModemCarrier, kModemCts and kModemRing. A
+  // line without modem lines keeps it stored, changed when the line is lost,
+  // so a status per character reads one byte.
+  static constexpr uint8_t kModemCarrier = 1, kModemCts = 2, kModemRing = 4;
+  uint8_t ModemByte() {
+    if (!modem_lines_) return modem_byte_.load(std::memory_order_relaxed);
+    const ModemLines m = Modem();
+    return static_cast<uint8_t>((m.carrier ? kModemCarrier : 0) | (m.cts ? kModemCts : 0) |
+                                (m.ring ? kModemRing : 0));
   }
   bool Carrier() { return Modem().carrier; }
   // No modem lines: lowering DTR ends the connection at once.
@@ -155,6 +166,7 @@ class Line {
 
   std::mutex mu_;  // input
   std::atomic<bool> lost_{false};
+  std::atomic<uint8_t> modem_byte_{kModemCarrier | kModemCts};
   std::string in_;
   size_t in_pos_ = 0;
   std::atomic<size_t> in_count_{0};

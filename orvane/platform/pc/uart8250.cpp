@@ -53,6 +53,23 @@ void Uart8250::Poke() {
   cv_.notify_all();
 }
 
+bool Uart8250::CountRoom() {
+  if (line_ == nullptr) {
+    send_credit_.store(UINT32_MAX, std::memory_order_relaxed);
+    return true;
+  }
+  size_t queued = line_->OutputQueued();
+  if (queued + kMostBytesPerChar >= Line::kOutputBlock) {
+    line_->FlushReady();  // the door asks: write now what the peer takes
+    queued = line_->OutputQueued();
+    if (queued + kMostBytesPerChar >= Line::kOutputBlock) return false;
+  }
+  // Room for a character while queued + kMostBytesPerChar < kOutputBlock.
+  const size_t chars = (Line::kOutputBlock - 1 - kMostBytesPerChar - queued) / kMostBytesPerChar + 1;
+  send_credit_.store(static_cast<uint32_t>(chars), std::memory_order_relaxed);
+  return true;
+}
+
 bool Uart8250::InterruptPending() {
   std::lock_guard<std::mutex> lock(mu_);
   return rbr_full_ && (ier_ & 0x01) && (mcr_ & kOut2);

@@ -36,11 +36,7 @@ class Uart8250 {
     if (offset == kLsr) {
       // The transmit register stays full while the line's block is: the
       // driver waits there, before it holds the interrupts off to send.
-      bool room = line_ == nullptr || line_->OutputRoom(kMostBytesPerChar);
-      if (!room) {
-        line_->FlushReady();  // the door asks: write now what the peer takes
-        room = line_->OutputRoom(kMostBytesPerChar);
-      }
+      const bool room = send_credit_.load(std::memory_order_relaxed) != 0 || CountRoom();
       *value = static_cast<uint8_t>((rbr_full_.load(std::memory_order_acquire) ? kDataReady : 0) |
                                     (room ? kThrEmpty | kTransmitterEmpty : 0));
       return true;
@@ -56,6 +52,9 @@ class Uart8250 {
       // The first byte of a block asks the thread to write it out once it
       // has waited, unless the thread looks again soon anyway.
       if (line_ != nullptr && line_->Send(value)) WakeUnlessWatching();
+      // One flow sends, so no locked decrement is needed.
+      const uint32_t credit = send_credit_.load(std::memory_order_relaxed);
+      if (credit != 0) send_credit_.store(credit - 1, std::memory_order_relaxed);
       return true;
     }
     return offset == kMcr && mcr_.load(std::memory_order_relaxed) == (value & 0x1F);
@@ -75,6 +74,11 @@ class Uart8250 {
   static constexpr size_t kMostBytesPerChar = 8;
   static constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
 
+  // Counts the characters the line takes from now on before its room must
+  // be looked at again (each may grow to kMostBytesPerChar bytes), writing
+  // out what the peer takes when there is none; false when there is still
+  // none.
+  bool CountRoom();
   uint8_t ReadLocked(int offset);
   void WriteLocked(int offset, uint8_t value);
   void Run();
@@ -90,12 +94,11 @@ class Uart8250 {
   bool StopWatching();
   uint8_t ModemStatus() {
     if (line_ == nullptr) return 0;
-    const Line::ModemLines m = line_->Modem();
-    uint8_t msr = 0;
-    if (m.cts) msr |= kCts;
-    if (m.carrier) msr |= kCarrierDetect | kDsr;
-    if (m.ring) msr |= kRing;
-    return msr;
+    // The line's carrier, CTS and ring, 1, 2 and 4, as the register's bits.
+    static constexpr uint8_t kFromLine[8] = {
+        0,    kCarrierDetect | kDsr,        kCts,        kCts | kCarrierDetect | kDsr,
+        kRing, kRing | kCarrierDetect | kDsr, kRing | kCts, kRing | kCts | kCarrierDetect | kDsr};
+    return kFromLine[line_->ModemByte() & 7];
   }
   void ApplyLineParameters();
 
@@ -112,6 +115,11 @@ class Uart8250 {
   bool poked_ = false;
   std::atomic<uint8_t> lcr_{0x03}, mcr_{0x03};
   uint8_t ier_ = 0, dll_ = 12, dlm_ = 0, scr_ = 0;
+
+  // Characters the transmit register is known to take: set from the line's
+  // room, spent one a character by the sending flow. Only the sender fills
+  // the line's queue, so its room can only have grown since it was counted.
+  std::atomic<uint32_t> send_credit_{0};
 
   std::atomic<bool> stop_{false};
   // True while the thread will look at queued output within its flush age
