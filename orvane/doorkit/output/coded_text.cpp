@@ -85,6 +85,7 @@ int CodedText::CallerBytes(bool ansi, char* out) const {
     } else if (ansi) {
       bytes = part.colour->AnsiBytes();
     }
+    if (bytes.empty()) continue;  // a colour with ANSI off: nothing, and no pointer
     std::memcpy(out + n, bytes.data(), bytes.size());
     n += static_cast<int>(bytes.size());
   }
