@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "orvane/doorkit/core/board_drop_file.h"
 #include "orvane/doorkit/core/drop_file.h"
 #include "orvane/doorkit/core/system_config.h"
 #include "orvane/util/dos_path.h"
@@ -19,7 +20,6 @@
 namespace orv::board {
 namespace {
 
-constexpr int kPageLength = 24;  // DOOR32.SYS gives none; a 25-line screen's page
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "orvboard: door32: %s\n", problem.c_str());
@@ -36,24 +36,19 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
+// The caller as the kit's own start takes a board's drop file.
 DropFileRecord DropFor(const Door32& d, int node) {
+  BoardDropFile caller;
+  caller.user_name = d.handle_name;
+  caller.real_name = d.real_name;
+  caller.security = d.security;
+  caller.seconds_left = d.minutes * 60;
+  caller.ansi = d.emulation >= 1;
+  caller.node = node;
+  caller.line.kind = d.comm_type == 0 ? BoardLine::Kind::kLocal : BoardLine::Kind::kSocket;
+  caller.line.baud = d.baud;
   DropFileRecord drop;
-  drop.SetUserName(Text(d.handle_name));
-  drop.SetRealName(Text(d.real_name));
-  drop.SetSecurityLevel(static_cast<uint8_t>(d.security));
-  drop.SetSecondsLeft(d.minutes * 60);
-  drop.SetTimeLeftBase(TimeText());
-  drop.SetGraphicsMode(Text(d.emulation >= 1 ? "ANS" : "ASC"));
-  drop.SetDropNodeNumber(static_cast<uint8_t>(node));
-  // What the kit needs that DOOR32.SYS does not carry: the board's first
-  // language, a page, the status display, the rate as text.
-  drop.SetLanguageNumber(1);
-  drop.SetPageLength(kPageLength);
-  drop.SetStatusDisplayOn(true);
-  const Text rate = d.comm_type == 0 ? Text("Local") : Text(std::to_string(d.baud));
-  drop.SetBaudText(rate);
-  drop.SetOnlineBaudText(rate);
-  drop.SetLocalSession(d.comm_type == 0);
+  FillDropRecord(caller, TimeText(), &drop);
   return drop;
 }
 

@@ -115,23 +115,16 @@ Text DoorDirectory() {
 
 // The sysop at the console is the caller: an hour, ANSI, no line.
 void FillLocalDrop(int node) {
-  DropFileRecord& drop = Drop();
-  drop.Clear();
   const Text name = Options().name.empty() ? LoginName() : Text(Options().name);
-  drop.SetUserName(name);
-  drop.SetRealName(name);
-  drop.SetUserLocation("Local");
-  drop.SetSecurityLevel(255);
-  drop.SetSecondsLeft(60 * 60);
-  drop.SetTimeLeftBase(TimeText());
-  drop.SetGraphicsMode("ANS");
-  drop.SetLanguageNumber(1);
-  drop.SetPageLength(24);
-  drop.SetStatusDisplayOn(true);
-  drop.SetBaudText("Local");
-  drop.SetOnlineBaudText("Local");
-  drop.SetLocalSession(true);
-  drop.SetDropNodeNumber(static_cast<uint8_t>(node));
+  BoardDropFile caller;
+  caller.user_name = name.Str();
+  caller.real_name = name.Str();
+  caller.location = "Local";
+  caller.security = 255;
+  caller.seconds_left = 60 * 60;
+  caller.ansi = true;
+  caller.node = node;
+  FillDropRecord(caller, TimeText(), &Drop());
 }
 
 void CheckNodeArgument(const Text& arg1, int node) {
