@@ -4,6 +4,7 @@
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/door/session_end.h"
 #include "orvane/door/testing.h"
+#include "orvane/util/strings.h"
 
 namespace orv::print {
 namespace {
@@ -63,10 +64,9 @@ void AppendToPrompt(std::string& line, std::string_view text, bool door_text) {
       line.clear();
       continue;
     }
-    const auto b = static_cast<unsigned char>(c);
     // The warning writes the prompt again as door text: nothing else may
     // become a code there.
-    if (!door_text && (b < 32 || b == 127 || c == '@')) c = '?';
+    if (!door_text && (IsControlByte(c) || c == '@')) c = '?';
     line.push_back(c);
   }
 }
@@ -137,13 +137,8 @@ void WriteDoorText(std::string_view text) {
 
 void WriteCallerText(std::string_view text) {
   if (session_end::Ended()) return;
-  // Controls as "?" here too: a caller's ESC must not move the sysop's screen.
-  std::string safe(text);
-  for (char& c : safe) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
-  }
-  for (std::string_view piece : CallerTextPieces(safe)) DoorWriteText(Text(piece));
+  // DoorWriteText shows each control character as "?".
+  for (std::string_view piece : CallerTextPieces(text)) DoorWriteText(Text(piece));
   AppendToPrompt(Prompt(), text, false);
 }
 

@@ -14,6 +14,7 @@
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/door/testing.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 namespace {
@@ -53,10 +54,7 @@ constexpr ReasonWords kReasonWords[] = {
 // A log line is one line: what a door's exception says may hold anything.
 Text LogSafe(std::string_view text) {
   std::string safe(text);
-  for (char& c : safe) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
-  }
+  for (char& c : safe) c = ShownControl(c);
   return Text(safe);
 }
 

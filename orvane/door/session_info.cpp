@@ -9,6 +9,7 @@
 #include "orvane/platform/dos/environment.h"
 #include "orvane/platform/line/line_setting.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/util/strings.h"
 
 namespace orv::session_info {
 namespace {
@@ -52,10 +53,7 @@ int MinutesLeftNow() {
 void LogText(std::string_view text) {
   std::string line(text);
   // One line of the log per piece: nothing of it can start a line of its own.
-  for (char& c : line) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
-  }
+  for (char& c : line) c = ShownControl(c);
   for (size_t at = 0; at < line.size(); at += kLogTextMost) {
     WriteLog(Text(std::string_view(line).substr(at, kLogTextMost)));
   }

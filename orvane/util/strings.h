@@ -18,4 +18,16 @@ void PadCutFrom(Text* out, int start, int width);
 // Word n (1-based, 0 counts as 1) of blank-separated words; empty when absent.
 Text NthWord(const Text& text, int n);
 
+// The control characters (0 to 31, and 127): what may drive a terminal.
+// Bytes from 128 on are CP437 letters.
+constexpr bool IsControlByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
+}
+// A control character as "?", any other byte as it is: a caller's text
+// shown without driving a terminal, in columns of the same width.
+constexpr char ShownControl(char c) {
+  return IsControlByte(c) ? '?' : c;
+}
+
 }  // namespace orv

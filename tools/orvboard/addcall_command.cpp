@@ -43,9 +43,8 @@ bool TextOption(LastCallerRecord* call, TextField field, const std::string& opti
                 const std::string& value, std::string* error) {
   std::string bytes = UnescapeText(value, "");
   for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
     // A control byte in a stored text would reach every later caller.
-    if (b < 0x20 || b == 0x7F) {
+    if (IsControlByte(c)) {
       *error = option + " holds a control byte: '" + bytes + "'";
       return false;
     }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "orvane/util/strings.h"
 #include "tools/orvboard/value_text.h"
 
 namespace orv::board {
@@ -59,8 +60,7 @@ class Reader {
     if (!Present(line)) return false;
     const std::string written(Trim(lines[static_cast<size_t>(line - 1)]));
     for (char c : written) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b == 0x7F) {
+      if (IsControlByte(c)) {
         Error(line, std::string(kWhat[line - 1]) + " holds a control byte: '" +
                         ShownBytes(written) + "'");
         return false;

@@ -1,4 +1,5 @@
 #include "orvane/doorkit/core/drop_lines.h"
+#include "orvane/util/strings.h"
 
 #include <charconv>
 #include <cstdio>
@@ -19,8 +20,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool HasControl(std::string_view s) {
   for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) return true;
+    if (IsControlByte(c)) return true;
   }
   return false;
 }
@@ -35,7 +35,7 @@ std::string ShownLine(std::string_view bytes) {
   std::string shown;
   for (char c : bytes.substr(0, 40)) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
+    if (IsControlByte(c)) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       shown += hex;

@@ -12,6 +12,7 @@
 #include "orvane/platform/console/screen.h"
 #include "orvane/platform/dos/dos_files.h"
 #include "orvane/platform/dos/process.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 namespace {
@@ -53,10 +54,7 @@ void SendPieces(const Pieces& pieces) {
 // from 128 on are CP437 letters and stay.
 Text ControlsShown(const Text& text) {
   Text shown;
-  for (char c : text.View()) {
-    const auto b = static_cast<unsigned char>(c);
-    shown += (b < 32 || b == 127) ? '?' : c;
-  }
+  for (char c : text.View()) shown += ShownControl(c);
   return shown;
 }
 
@@ -195,11 +193,7 @@ void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
 void AddCallerText(const Text& text, bool capture, LineOut* out) {
   char* const shown = out->bytes + out->length;
   const auto n = static_cast<size_t>(text.Length());
-  for (size_t i = 0; i < n; ++i) {
-    const char c = text.Data()[i];
-    const auto b = static_cast<unsigned char>(c);
-    shown[i] = (b < 32 || b == 127) ? '?' : c;
-  }
+  for (size_t i = 0; i < n; ++i) shown[i] = ShownControl(text.Data()[i]);
   // No control is left in it, so it draws as plain characters.
   LocalPutRun(shown, n);
   if (capture) out->capture.append(shown, n);
