@@ -45,6 +45,24 @@ struct BoardDropFile {
   int node = 0;         // 0 where the format names none (CHAIN.TXT)
   int page_length = 0;  // 0 where the format gives none
   BoardLine line;
+
+  // What some formats carry beyond the kit's own drop file: empty or 0 where
+  // the file has none.
+  enum class Emulation : uint8_t { kAscii, kAnsi, kAvatar, kRip };
+  Emulation emulation = Emulation::kAscii;
+  int screen_columns = 0;
+  int screen_rows = 0;
+  bool utf8 = false;        // the caller's character set is UTF-8
+  int64_t deadline = 0;     // a forced logoff, seconds of the Unix epoch; 0 none
+  std::string phone;
+  std::string board_name;
+  std::string sysop_name;
+  std::string user_key;     // the caller's record number or the board's key
+  int32_t calls = 0;        // times on
+  int32_t uploads = 0;      // files
+  int32_t downloads = 0;
+  int32_t upload_k = 0;     // K
+  int32_t download_k = 0;
 };
 
 // The longest drop file read: a 52-line DOOR.SYS is far below it.

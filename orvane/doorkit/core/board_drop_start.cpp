@@ -26,6 +26,11 @@ std::string NodePlace(BoardDropFormat format) {
 
 }  // namespace
 
+BoardDropFile& StartDropFile() {
+  static BoardDropFile file;
+  return file;
+}
+
 bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
                        int* node, std::string* fault) {
   std::string why;

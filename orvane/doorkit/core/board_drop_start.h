@@ -16,6 +16,10 @@ namespace orv {
 bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
                        int* node, std::string* fault);
 
+// The board's drop file the door started from, as read (all empty when the
+// door did not start from one): the caller's facts the kit's record lacks.
+BoardDropFile& StartDropFile();
+
 // The caller's line of `file` as the port's, in the settings in memory: an
 // ORVANE_COM<port> the sysop set wins; otherwise the inherited descriptor
 // (telnet on a socket, `utf8` adding ,utf8). A serial COMn the kit cannot

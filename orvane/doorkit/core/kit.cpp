@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/testing.h"
 
@@ -36,6 +37,7 @@ void ResetKit() {
   k.QuickStart = false;
   k.SavedCursorColumn = 1;
   k.SavedCursorRow = 1;
+  StartDropFile() = BoardDropFile{};
 }
 
 void SetCommandLine(int argc, char** argv) {

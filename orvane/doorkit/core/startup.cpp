@@ -190,6 +190,7 @@ void DoorStartup() {
   // A local try-out writes nothing; every other door holds its node.
   if (!options.local) HoldNode(Config().HomePath(), node);
   if (from_file) {
+    StartDropFile() = caller;
     FillDropRecord(caller, TimeText(), &Drop());
   } else if (options.local) {
     FillLocalDrop(node);
