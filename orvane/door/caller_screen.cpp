@@ -1,0 +1,464 @@
+#include "orvane/door/caller_screen.h"
+
+#include <algorithm>
+
+#include "orvane/util/cp437.h"
+
+namespace orv {
+namespace {
+
+// ANSI colour numbers (red = 1) to the PC's (blue = 1).
+constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A parameter larger than any screen: the rest of its digits change nothing.
+constexpr int kParamMost = 9999;
+// More parameters than any sequence the model acts on takes.
+constexpr size_t kParamsMost = 16;
+
+int Clamp(int v, int lo, int hi) {
+  return std::max(lo, std::min(v, hi));
+}
+
+}  // namespace
+
+CallerScreen::CallerScreen(int columns, int rows)
+    : columns_(Clamp(columns, 1, kMostColumns)), rows_(Clamp(rows, 1, kMostRows)) {
+  Reset();
+}
+
+void CallerScreen::Reset() {
+  cells_.assign(static_cast<size_t>(columns_ * rows_), ScreenCell{});
+  col_ = row_ = 0;
+  saved_col_ = saved_row_ = 0;
+  wrap_pending_ = false;
+  cursor_visible_ = true;
+  autowrap_ = true;
+  fg_ = 7;
+  bg_ = 0;
+  bold_ = bright_fg_ = bright_bg_ = blink_ = reverse_ = false;
+  mode_ = Mode::kText;
+  params_.clear();
+  utf8_left_ = 0;
+}
+
+const ScreenCell& CallerScreen::Cell(int column, int row) const {
+  static const ScreenCell kOff;
+  if (column < 1 || column > columns_ || row < 1 || row > rows_) return kOff;
+  return cells_[static_cast<size_t>((row - 1) * columns_ + column - 1)];
+}
+
+uint8_t CallerScreen::Attribute() const {
+  uint8_t fg = static_cast<uint8_t>(kPcColour[fg_ & 7] | ((bold_ || bright_fg_) ? 8 : 0));
+  uint8_t bg = kPcColour[bg_ & 7];
+  if (reverse_) {
+    const uint8_t low = fg & 7;
+    fg = static_cast<uint8_t>((fg & 8) | bg);
+    bg = low;
+  }
+  return static_cast<uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | fg);
+}
+
+ScreenCell CallerScreen::Blank() const {
+  return ScreenCell{' ', Attribute()};
+}
+
+std::string CallerScreen::RowText(int row) const {
+  std::string out;
+  if (row < 1 || row > rows_) return out;
+  out.reserve(static_cast<size_t>(columns_));
+  for (int c = 1; c <= columns_; ++c) out.push_back(static_cast<char>(Cell(c, row).ch));
+  return out;
+}
+
+std::string CallerScreen::Text() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    std::string line = RowText(r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (r > 1) out.push_back('\n');
+    out += line;
+  }
+  return out;
+}
+
+void CallerScreen::Feed(std::string_view bytes) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    switch (mode_) {
+      case Mode::kText:
+        if (b == 27) {
+          mode_ = Mode::kEscape;
+        } else if (b < 32 || b == 127) {
+          utf8_left_ = 0;
+          Control(b);
+        } else if (utf8_) {
+          FeedUtf8(b);
+        } else {
+          Put(b);
+        }
+        break;
+      case Mode::kEscape:
+        EscapeFinal(b);
+        break;
+      case Mode::kCsi:
+        if (b >= '0' && b <= '9') {
+          if (params_.empty() || !param_started_) {
+            if (params_.size() < kParamsMost) params_.push_back(0);
+            param_started_ = true;
+          }
+          int& p = params_.back();
+          p = std::min(kParamMost, p * 10 + (b - '0'));
+        } else if (b == ';') {
+          if (!param_started_ && params_.size() < kParamsMost) params_.push_back(-1);
+          param_started_ = false;
+        } else if (b >= '<' && b <= '?') {
+          private_marker_ = true;
+        } else if (b >= 0x20 && b <= 0x2F) {
+          intermediate_ = true;
+        } else if (b >= 0x40 && b <= 0x7E) {
+          mode_ = Mode::kText;
+          CsiFinal(b);
+        } else if (b == 27) {
+          mode_ = Mode::kEscape;  // a sequence cut short by another
+        } else if (b < 32) {
+          Control(b);  // controls inside a sequence act at once
+        } else {
+          mode_ = Mode::kText;  // not a sequence after all
+        }
+        break;
+      case Mode::kString:
+        if (b == 7) mode_ = Mode::kText;
+        if (b == 27) mode_ = Mode::kStringEscape;
+        break;
+      case Mode::kStringEscape:
+        mode_ = b == '\\' ? Mode::kText : Mode::kString;
+        break;
+      case Mode::kCharset:
+        mode_ = Mode::kText;  // the set's letter
+        break;
+    }
+  }
+}
+
+void CallerScreen::FeedUtf8(uint8_t b) {
+  if (utf8_left_ > 0 && (b & 0xC0) == 0x80) {
+    utf8_code_ = (utf8_code_ << 6) | (b & 0x3F);
+    if (--utf8_left_ == 0) Put(UnicodeToCp437(utf8_code_));
+    return;
+  }
+  if (utf8_left_ > 0) Put('?');  // a sequence cut short
+  utf8_left_ = 0;
+  if (b < 0x80) {
+    Put(b);
+  } else if ((b & 0xE0) == 0xC0) {
+    utf8_code_ = b & 0x1F;
+    utf8_left_ = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    utf8_code_ = b & 0x0F;
+    utf8_left_ = 2;
+  } else if ((b & 0xF8) == 0xF0) {
+    utf8_code_ = b & 0x07;
+    utf8_left_ = 3;
+  } else {
+    Put('?');
+  }
+}
+
+void CallerScreen::Put(uint8_t ch) {
+  if (wrap_pending_) {
+    wrap_pending_ = false;
+    col_ = 0;
+    LineFeed();
+  }
+  At(col_, row_) = ScreenCell{ch, Attribute()};
+  if (col_ + 1 < columns_) {
+    ++col_;
+  } else if (autowrap_) {
+    wrap_pending_ = true;
+  }
+}
+
+void CallerScreen::Control(uint8_t c) {
+  switch (c) {
+    case 8:
+      wrap_pending_ = false;
+      if (col_ > 0) --col_;
+      break;
+    case 9: {
+      const int next = std::min(columns_ - 1, (col_ / 8 + 1) * 8);
+      col_ = next;
+      break;
+    }
+    case 10:
+    case 11:
+    case 12:
+      wrap_pending_ = false;
+      LineFeed();
+      break;
+    case 13:
+      wrap_pending_ = false;
+      col_ = 0;
+      break;
+    default:
+      break;  // BEL and the rest draw nothing
+  }
+}
+
+void CallerScreen::EscapeFinal(uint8_t c) {
+  mode_ = Mode::kText;
+  switch (c) {
+    case '[':
+      mode_ = Mode::kCsi;
+      params_.clear();
+      param_started_ = false;
+      private_marker_ = false;
+      intermediate_ = false;
+      break;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+      mode_ = Mode::kString;
+      break;
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+      mode_ = Mode::kCharset;
+      break;
+    case '7':
+      saved_col_ = col_;
+      saved_row_ = row_;
+      break;
+    case '8':
+      MoveTo(saved_col_, saved_row_);
+      break;
+    case 'D':
+      LineFeed();
+      break;
+    case 'E':
+      col_ = 0;
+      LineFeed();
+      break;
+    case 'M':
+      wrap_pending_ = false;
+      if (row_ == 0) {
+        ScrollDown(0, rows_ - 1, 1);
+      } else {
+        --row_;
+      }
+      break;
+    case 'c':
+      Reset();
+      break;
+    default:
+      break;
+  }
+}
+
+int CallerScreen::Param(size_t i, int fallback) const {
+  if (i >= params_.size() || params_[i] <= 0) return fallback;
+  return params_[i];
+}
+
+void CallerScreen::MoveTo(int col, int row) {
+  wrap_pending_ = false;
+  col_ = Clamp(col, 0, columns_ - 1);
+  row_ = Clamp(row, 0, rows_ - 1);
+}
+
+void CallerScreen::CsiFinal(uint8_t c) {
+  if (intermediate_) return;
+  if (private_marker_) {
+    if (c != 'h' && c != 'l') return;
+    for (int p : params_) {
+      if (p == 25) cursor_visible_ = c == 'h';
+      if (p == 7) autowrap_ = c == 'h';
+    }
+    return;
+  }
+  const int n = Param(0, 1);
+  switch (c) {
+    case 'A':
+      MoveTo(col_, row_ - n);
+      break;
+    case 'B':
+    case 'e':
+      MoveTo(col_, row_ + n);
+      break;
+    case 'C':
+    case 'a':
+      MoveTo(col_ + n, row_);
+      break;
+    case 'D':
+      MoveTo(col_ - n, row_);
+      break;
+    case 'E':
+      MoveTo(0, row_ + n);
+      break;
+    case 'F':
+      MoveTo(0, row_ - n);
+      break;
+    case 'G':
+    case '`':
+      MoveTo(n - 1, row_);
+      break;
+    case 'd':
+      MoveTo(col_, n - 1);
+      break;
+    case 'H':
+    case 'f':
+      MoveTo(Param(1, 1) - 1, Param(0, 1) - 1);
+      break;
+    case 'J': {
+      const int how = std::max(0, params_.empty() ? 0 : params_[0]);
+      if (how == 0) {
+        Erase(row_, col_, columns_ - 1);
+        for (int r = row_ + 1; r < rows_; ++r) Erase(r, 0, columns_ - 1);
+      } else if (how == 1) {
+        for (int r = 0; r < row_; ++r) Erase(r, 0, columns_ - 1);
+        Erase(row_, 0, col_);
+      } else if (how == 2 || how == 3) {
+        for (int r = 0; r < rows_; ++r) Erase(r, 0, columns_ - 1);
+      }
+      break;
+    }
+    case 'K': {
+      const int how = std::max(0, params_.empty() ? 0 : params_[0]);
+      if (how == 0) Erase(row_, col_, columns_ - 1);
+      if (how == 1) Erase(row_, 0, col_);
+      if (how == 2) Erase(row_, 0, columns_ - 1);
+      break;
+    }
+    case 'X':
+      Erase(row_, col_, std::min(columns_ - 1, col_ + n - 1));
+      break;
+    case '@': {
+      const int k = std::min(n, columns_ - col_);
+      for (int x = columns_ - 1; x >= col_ + k; --x) At(x, row_) = At(x - k, row_);
+      Erase(row_, col_, col_ + k - 1);
+      break;
+    }
+    case 'P': {
+      const int k = std::min(n, columns_ - col_);
+      for (int x = col_; x + k < columns_; ++x) At(x, row_) = At(x + k, row_);
+      Erase(row_, columns_ - k, columns_ - 1);
+      break;
+    }
+    case 'L':
+      ScrollDown(row_, rows_ - 1, n);
+      break;
+    case 'M':
+      ScrollUp(row_, rows_ - 1, n);
+      break;
+    case 'S':
+      ScrollUp(0, rows_ - 1, n);
+      break;
+    case 'T':
+      ScrollDown(0, rows_ - 1, n);
+      break;
+    case 'm':
+      Rendition();
+      break;
+    case 's':
+      saved_col_ = col_;
+      saved_row_ = row_;
+      break;
+    case 'u':
+      MoveTo(saved_col_, saved_row_);
+      break;
+    default:
+      break;  // reports and modes change nothing on the screen
+  }
+}
+
+void CallerScreen::Rendition() {
+  if (params_.empty()) params_.push_back(0);
+  for (size_t i = 0; i < params_.size(); ++i) {
+    const int p = std::max(0, params_[i]);
+    if (p == 0) {
+      fg_ = 7;
+      bg_ = 0;
+      bold_ = bright_fg_ = bright_bg_ = blink_ = reverse_ = false;
+    } else if (p == 1) {
+      bold_ = true;
+    } else if (p == 22) {
+      bold_ = false;
+    } else if (p == 5 || p == 6) {
+      blink_ = true;
+    } else if (p == 25) {
+      blink_ = false;
+    } else if (p == 7) {
+      reverse_ = true;
+    } else if (p == 27) {
+      reverse_ = false;
+    } else if (p >= 30 && p <= 37) {
+      fg_ = static_cast<uint8_t>(p - 30);
+      bright_fg_ = false;
+    } else if (p == 39) {
+      fg_ = 7;
+      bright_fg_ = false;
+    } else if (p >= 40 && p <= 47) {
+      bg_ = static_cast<uint8_t>(p - 40);
+    } else if (p == 49) {
+      bg_ = 0;
+    } else if (p >= 90 && p <= 97) {
+      fg_ = static_cast<uint8_t>(p - 90);
+      bright_fg_ = true;
+    } else if (p >= 100 && p <= 107) {
+      bg_ = static_cast<uint8_t>(p - 100);
+    } else if (p == 38 || p == 48) {
+      // An extended colour: its own parameters are skipped, its colour kept
+      // only where it is one of the sixteen.
+      const int kind = i + 1 < params_.size() ? params_[i + 1] : -1;
+      if (kind == 5 && i + 2 < params_.size()) {
+        const int idx = params_[i + 2];
+        if (idx >= 0 && idx < 16) {
+          if (p == 38) {
+            fg_ = static_cast<uint8_t>(idx & 7);
+            bright_fg_ = idx >= 8;
+          } else {
+            bg_ = static_cast<uint8_t>(idx & 7);
+          }
+        }
+        i += 2;
+      } else if (kind == 2) {
+        i += 4;
+      } else {
+        i += 1;
+      }
+    }
+  }
+}
+
+void CallerScreen::LineFeed() {
+  if (row_ + 1 < rows_) {
+    ++row_;
+  } else {
+    ScrollUp(0, rows_ - 1, 1);
+  }
+}
+
+void CallerScreen::ScrollUp(int top, int bottom, int n) {
+  n = std::min(n, bottom - top + 1);
+  for (int r = top; r + n <= bottom; ++r) {
+    std::copy_n(&At(0, r + n), columns_, &At(0, r));
+  }
+  for (int r = bottom - n + 1; r <= bottom; ++r) Erase(r, 0, columns_ - 1);
+}
+
+void CallerScreen::ScrollDown(int top, int bottom, int n) {
+  n = std::min(n, bottom - top + 1);
+  for (int r = bottom; r - n >= top; --r) {
+    std::copy_n(&At(0, r - n), columns_, &At(0, r));
+  }
+  for (int r = top; r < top + n; ++r) Erase(r, 0, columns_ - 1);
+}
+
+void CallerScreen::Erase(int row, int from, int to) {
+  const ScreenCell blank = Blank();
+  for (int x = std::max(0, from); x <= std::min(to, columns_ - 1); ++x) At(x, row) = blank;
+}
+
+}  // namespace orv
