@@ -20,6 +20,7 @@
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
+#include "orvane/door/screen.h"
 #include "orvane/door/session_end.h"
 #include "orvane/door/session_info.h"
 
@@ -83,6 +84,20 @@ class Door {
   char HotkeyMenu(std::string_view file, std::string_view keys);
   // The kit's "press any key" prompt.
   void PressAnyKey();
+
+  // The caller's screen (orvane/door/screen.h): each call sends the shortest
+  // bytes from what the caller sees now. False, with nothing sent, where the
+  // caller's terminal cannot do it (no ANSI: no cursor move, no colour); a
+  // box or a fill reaches an ASCII caller in "+-|" and plain characters,
+  // from the start of the cursor's line down.
+  bool MoveTo(int column, int row);
+  bool Colour(uint8_t attribute);
+  bool Colour(uint8_t fg, uint8_t bg) { return Colour(MakeAttribute(fg, bg)); }
+  void Repeat(char c, int count);  // `c` as caller text: a control as "?"
+  bool Fill(const Rect& area, char c = ' ');
+  bool DrawBox(const Rect& area, BoxStyle style = BoxStyle::Single, std::string_view title = {});
+  // What the caller sees now: cells, colours, cursor.
+  const CallerScreen& CallerView() const { return screen::View(); }
 
   orv::Caller Caller() const;
   // Minutes the caller has left, counted now (the status row shows it too).

@@ -33,9 +33,7 @@ void CallerScreen::Reset() {
   wrap_pending_ = false;
   cursor_visible_ = true;
   autowrap_ = true;
-  fg_ = 7;
-  bg_ = 0;
-  bold_ = bright_fg_ = bright_bg_ = blink_ = reverse_ = false;
+  pen_ = Pen{};
   mode_ = Mode::kText;
   params_.clear();
   utf8_left_ = 0;
@@ -48,14 +46,14 @@ const ScreenCell& CallerScreen::Cell(int column, int row) const {
 }
 
 uint8_t CallerScreen::Attribute() const {
-  uint8_t fg = static_cast<uint8_t>(kPcColour[fg_ & 7] | ((bold_ || bright_fg_) ? 8 : 0));
-  uint8_t bg = kPcColour[bg_ & 7];
-  if (reverse_) {
+  uint8_t fg = static_cast<uint8_t>(kPcColour[pen_.fg & 7] | ((pen_.bold || pen_.bright_fg) ? 8 : 0));
+  uint8_t bg = kPcColour[pen_.bg & 7];
+  if (pen_.reverse) {
     const uint8_t low = fg & 7;
     fg = static_cast<uint8_t>((fg & 8) | bg);
     bg = low;
   }
-  return static_cast<uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | fg);
+  return static_cast<uint8_t>((pen_.blink ? 0x80 : 0) | (bg << 4) | fg);
 }
 
 ScreenCell CallerScreen::Blank() const {
@@ -378,36 +376,34 @@ void CallerScreen::Rendition() {
   for (size_t i = 0; i < params_.size(); ++i) {
     const int p = std::max(0, params_[i]);
     if (p == 0) {
-      fg_ = 7;
-      bg_ = 0;
-      bold_ = bright_fg_ = bright_bg_ = blink_ = reverse_ = false;
+      pen_ = Pen{};
     } else if (p == 1) {
-      bold_ = true;
+      pen_.bold = true;
     } else if (p == 22) {
-      bold_ = false;
+      pen_.bold = false;
     } else if (p == 5 || p == 6) {
-      blink_ = true;
+      pen_.blink = true;
     } else if (p == 25) {
-      blink_ = false;
+      pen_.blink = false;
     } else if (p == 7) {
-      reverse_ = true;
+      pen_.reverse = true;
     } else if (p == 27) {
-      reverse_ = false;
+      pen_.reverse = false;
     } else if (p >= 30 && p <= 37) {
-      fg_ = static_cast<uint8_t>(p - 30);
-      bright_fg_ = false;
+      pen_.fg = static_cast<uint8_t>(p - 30);
+      pen_.bright_fg = false;
     } else if (p == 39) {
-      fg_ = 7;
-      bright_fg_ = false;
+      pen_.fg = 7;
+      pen_.bright_fg = false;
     } else if (p >= 40 && p <= 47) {
-      bg_ = static_cast<uint8_t>(p - 40);
+      pen_.bg = static_cast<uint8_t>(p - 40);
     } else if (p == 49) {
-      bg_ = 0;
+      pen_.bg = 0;
     } else if (p >= 90 && p <= 97) {
-      fg_ = static_cast<uint8_t>(p - 90);
-      bright_fg_ = true;
+      pen_.fg = static_cast<uint8_t>(p - 90);
+      pen_.bright_fg = true;
     } else if (p >= 100 && p <= 107) {
-      bg_ = static_cast<uint8_t>(p - 100);
+      pen_.bg = static_cast<uint8_t>(p - 100);
     } else if (p == 38 || p == 48) {
       // An extended colour: its own parameters are skipped, its colour kept
       // only where it is one of the sixteen.
@@ -416,10 +412,10 @@ void CallerScreen::Rendition() {
         const int idx = params_[i + 2];
         if (idx >= 0 && idx < 16) {
           if (p == 38) {
-            fg_ = static_cast<uint8_t>(idx & 7);
-            bright_fg_ = idx >= 8;
+            pen_.fg = static_cast<uint8_t>(idx & 7);
+            pen_.bright_fg = idx >= 8;
           } else {
-            bg_ = static_cast<uint8_t>(idx & 7);
+            pen_.bg = static_cast<uint8_t>(idx & 7);
           }
         }
         i += 2;

@@ -20,6 +20,17 @@ struct ScreenCell {
 
 class CallerScreen {
  public:
+  // The rendition the sequences set, before it is made an attribute.
+  struct Pen {
+    uint8_t fg = 7;  // ANSI colour number 0-7
+    uint8_t bg = 0;
+    bool bold = false;
+    bool bright_fg = false;  // 90-97
+    bool blink = false;
+    bool reverse = false;
+    bool operator==(const Pen&) const = default;
+  };
+
   static constexpr int kMostColumns = 255;
   static constexpr int kMostRows = 255;
 
@@ -42,6 +53,9 @@ class CallerScreen {
   bool CursorVisible() const { return cursor_visible_; }
   // The attribute the next character is drawn in.
   uint8_t Attribute() const;
+  const Pen& CurrentPen() const { return pen_; }
+  // The cursor sits past the last column, the next character wrapping first.
+  bool WrapPending() const { return wrap_pending_; }
 
   // Row `row` as CP437 bytes, all its columns.
   std::string RowText(int row) const;
@@ -79,14 +93,7 @@ class CallerScreen {
   int saved_col_ = 0;
   int saved_row_ = 0;
 
-  // The pen, as the sequences set it; the attribute is made from it.
-  uint8_t fg_ = 7;  // ANSI colour number 0-7
-  uint8_t bg_ = 0;
-  bool bold_ = false;
-  bool bright_fg_ = false;  // 90-97
-  bool bright_bg_ = false;  // 100-107 (shown without the blink bit)
-  bool blink_ = false;
-  bool reverse_ = false;
+  Pen pen_;
 
   Mode mode_ = Mode::kText;
   std::vector<int> params_;

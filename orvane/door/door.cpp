@@ -4,6 +4,7 @@
 
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
+#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/shutdown.h"
 #include "orvane/doorkit/core/startup.h"
@@ -37,6 +38,9 @@ Door::Door(int argc, char** argv) {
   UartReset();
   DoorStartup();
   Session().SessionLogged = true;
+  const BoardDropFile& file = StartDropFile();
+  screen::Watch(file.screen_columns > 0 ? file.screen_columns : 80,
+                file.screen_rows > 0 ? file.screen_rows : 25);
 }
 
 Door::~Door() {
@@ -161,6 +165,26 @@ void Door::Log(std::string_view text) {
 
 void Door::LogSession(bool on) {
   if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) Session().SessionLogged = on;
+}
+
+bool Door::MoveTo(int column, int row) {
+  return screen::MoveTo(column, row);
+}
+
+bool Door::Colour(uint8_t attribute) {
+  return screen::Colour(attribute);
+}
+
+void Door::Repeat(char c, int count) {
+  screen::Repeat(c, count);
+}
+
+bool Door::Fill(const Rect& area, char c) {
+  return screen::Fill(area, c);
+}
+
+bool Door::DrawBox(const Rect& area, BoxStyle style, std::string_view title) {
+  return screen::DrawBox(area, style, title);
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@ namespace {
 
 ComPort* g_opened = nullptr;
 bool g_chosen = false;
+CallerBytesWatch g_watch = nullptr;
 
 // The settings never change during a run, so the choice made at open holds;
 // before an open the settings decide each time.
@@ -50,13 +51,26 @@ void ComClose() {
 // A signal that came while the text went out (a caller who stopped reading
 // holds the write) ends the session here.
 void ComSend(const Text& text) {
+  if (g_watch) g_watch(text.View());
   if (ComPort* p = Active()) p->Send(text);
   EndSessionOnSignal();
 }
 
 void ComSendLn(const Text& text) {
+  if (g_watch) {
+    g_watch(text.View());
+    g_watch("\r\n");
+  }
   if (ComPort* p = Active()) p->SendLn(text);
   EndSessionOnSignal();
+}
+
+void SetCallerBytesWatch(CallerBytesWatch watch) {
+  g_watch = watch;
+}
+
+void ComWatchLocal(std::string_view bytes) {
+  if (g_watch) g_watch(bytes);
 }
 
 bool ComCharReady() {

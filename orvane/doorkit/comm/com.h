@@ -2,6 +2,8 @@
 // operation does nothing (or answers false) on a node without a port.
 #pragma once
 
+#include <string_view>
+
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -21,5 +23,13 @@ void ComHangup();
 int ComPollFd();
 // True when a wait on ComPollFd's descriptor ends by itself at a hang-up.
 bool ComHangupWakesPoll();
+
+// Sees every byte the caller is sent (a line's end as CR LF), before the
+// line's own encoding: a door's model of the caller's screen. One watch;
+// nullptr removes it. ComWatchLocal is the same for the text a local
+// session's caller is shown instead.
+using CallerBytesWatch = void (*)(std::string_view bytes);
+void SetCallerBytesWatch(CallerBytesWatch watch);
+void ComWatchLocal(std::string_view bytes);
 
 }  // namespace orv

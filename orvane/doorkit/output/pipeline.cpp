@@ -43,9 +43,28 @@ Pieces ExpandAndShow(const Text& text) {
   return pieces;
 }
 
+// The caller's bytes: sent, or in a local session only shown to a watch of
+// the caller's screen (the sysop is the caller there).
+void CallerSend(const Text& text) {
+  if (!Drop().LocalSession()) {
+    ComSend(text);
+  } else {
+    ComWatchLocal(text.View());
+  }
+}
+
+void CallerSendLn(const Text& text) {
+  if (!Drop().LocalSession()) {
+    ComSendLn(text);
+  } else {
+    ComWatchLocal(text.View());
+    ComWatchLocal("\r\n");
+  }
+}
+
 void SendPieces(const Pieces& pieces) {
   for (const Text& piece : pieces) {
-    if (!piece.Empty()) ComSend(piece);
+    if (!piece.Empty()) CallerSend(piece);
   }
 }
 
@@ -94,7 +113,7 @@ void CountLine() {
 }
 
 void SendBytes(const char* bytes, int n) {
-  if (n > 0) ComSend(Text(std::string_view(bytes, static_cast<size_t>(n))));
+  if (n > 0) CallerSend(Text(std::string_view(bytes, static_cast<size_t>(n))));
 }
 
 }  // namespace
@@ -118,7 +137,7 @@ Text StripColourCodes(const Text& text) {
 void DoorWrite(const Text& text) {
   const Pieces pieces = ExpandAndShow(text);
   if (Drop().CaptureOn()) CaptureWrite(CaptureCopy(text));
-  if (!Drop().LocalSession()) SendPieces(pieces);
+  SendPieces(pieces);
 }
 
 void DoorWriteLn(const Text& text) {
@@ -126,10 +145,8 @@ void DoorWriteLn(const Text& text) {
   LocalAnsiPut('\r');
   ScreenNewLine();
   if (Drop().CaptureOn()) CaptureWrite(CaptureCopy(text) + "\r\n");
-  if (!Drop().LocalSession()) {
-    SendPieces(pieces);
-    ComSendLn(Text());
-  }
+  SendPieces(pieces);
+  CallerSendLn(Text());
   CountLine();
 }
 
@@ -141,7 +158,7 @@ void DoorWrite(const CodedText& text) {
   char bytes[CodedText::kMaxBytes];
   const int n = ShowPrepared(text, bytes);
   if (Drop().CaptureOn()) CaptureWrite(PreparedCaptureCopy(text));
-  if (!Drop().LocalSession()) SendBytes(bytes, n);
+  SendBytes(bytes, n);
 }
 
 void DoorWriteLn(const CodedText& text) {
@@ -154,10 +171,8 @@ void DoorWriteLn(const CodedText& text) {
   LocalAnsiPut('\r');
   ScreenNewLine();
   if (Drop().CaptureOn()) CaptureWrite(PreparedCaptureCopy(text) + "\r\n");
-  if (!Drop().LocalSession()) {
-    SendBytes(bytes, n);
-    ComSendLn(Text());
-  }
+  SendBytes(bytes, n);
+  CallerSendLn(Text());
   CountLine();
 }
 
@@ -236,10 +251,8 @@ void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_r
   LocalAnsiPut('\r');
   ScreenNewLine();
   if (capture) CaptureWrite(out.capture + "\r\n");
-  if (!Drop().LocalSession()) {
-    SendLine(out);
-    ComSendLn(Text());
-  }
+  SendLine(out);
+  CallerSendLn(Text());
   CountLine();
 }
 
@@ -247,13 +260,18 @@ void DoorWriteText(const Text& text) {
   const Text shown = ControlsShown(text);
   LocalAnsiWrite(shown.View());
   if (Drop().CaptureOn()) CaptureWrite(shown.Str());
-  if (!Drop().LocalSession() && !shown.Empty()) ComSend(shown);
+  if (!shown.Empty()) CallerSend(shown);
+}
+
+void DoorWriteSequence(const Text& bytes) {
+  LocalAnsiWrite(bytes.View());
+  CallerSend(bytes);
 }
 
 void DoorWriteRaw(const Text& text) {
   if (Drop().CaptureOn()) CaptureWrite(text.Str());
   for (char c : text.View()) Screen().Write(c);
-  if (!Drop().LocalSession()) ComSend(text);
+  CallerSend(text);
 }
 
 void DoorWriteLnRaw(const Text& text) {
@@ -261,7 +279,7 @@ void DoorWriteLnRaw(const Text& text) {
   for (char c : text.View()) Screen().Write(c);
   ScreenNewLine();
   ++Session().LineCount;
-  if (!Drop().LocalSession()) ComSendLn(text);
+  CallerSendLn(text);
 }
 
 }  // namespace orv

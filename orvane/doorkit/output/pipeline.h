@@ -27,6 +27,9 @@ void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_r
 // drawn in the colour the codes before it set.
 void DoorWriteText(const Text& text);
 void DoorWriteRaw(const Text& text);
+// The door's own cursor and colour sequences (no code, no caller text):
+// drawn by the emulator and sent; the capture copy holds text only.
+void DoorWriteSequence(const Text& bytes);
 void DoorWriteLnRaw(const Text& text);
 // The text the capture copy is expanded from: colour codes removed, at most
 // 79 characters.
