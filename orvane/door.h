@@ -21,6 +21,7 @@
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
 #include "orvane/door/screen.h"
+#include "orvane/door/window.h"
 #include "orvane/door/session_end.h"
 #include "orvane/door/session_info.h"
 
@@ -96,6 +97,13 @@ class Door {
   void Repeat(char c, int count);  // `c` as caller text: a control as "?"
   bool Fill(const Rect& area, char c = ' ');
   bool DrawBox(const Rect& area, BoxStyle style = BoxStyle::Single, std::string_view title = {});
+  // A framed window over what the caller sees; closing it (or its end of
+  // life) puts back what was under it. Not open (IsOpen() false, nothing
+  // sent) for a caller without ANSI or a frame off the caller's screen.
+  Window OpenWindow(const Rect& area, std::string_view title = {},
+                    const WindowStyle& style = {}) {
+    return orv::OpenWindow(area, title, style);
+  }
   // What the caller sees now: cells, colours, cursor.
   const CallerScreen& CallerView() const { return screen::View(); }
 

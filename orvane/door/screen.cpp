@@ -68,22 +68,6 @@ void Send(const std::string& bytes) {
   }
 }
 
-// A copy of the model that follows what is built, so each move starts where
-// the text before it left the cursor.
-struct Builder {
-  CallerScreen sim = Model();
-  std::string bytes;
-  void Add(std::string_view piece) {
-    bytes.append(piece);
-    sim.Feed(piece);
-  }
-  void MoveTo(int col, int row) {
-    std::string move;
-    AppendMove(&move, sim, col, row);
-    Add(move);
-  }
-};
-
 std::string ShownTitle(std::string_view title, int room) {
   std::string shown;
   for (const char c : title.substr(0, static_cast<size_t>(std::max(0, room)))) {
@@ -193,6 +177,29 @@ void AppendColour(std::string* out, const CallerScreen& from, uint8_t to) {
   out->append(reset);
 }
 
+void Drawing::MoveTo(int col, int row) {
+  std::string move;
+  AppendMove(&move, sim_, col, row);
+  bytes_ += move;
+  sim_.Feed(move);
+}
+
+void Drawing::Colour(uint8_t attribute) {
+  std::string change;
+  AppendColour(&change, sim_, attribute);
+  bytes_ += change;
+  sim_.Feed(change);
+}
+
+void Drawing::Add(std::string_view glyphs) {
+  bytes_.append(glyphs);
+  sim_.Feed(glyphs);
+}
+
+void Drawing::Send() const {
+  screen::Send(bytes_);
+}
+
 void Watch(int columns, int rows) {
   Model() = CallerScreen(columns, rows);
   SetCallerBytesWatch(&FeedModel);
@@ -241,12 +248,12 @@ bool Fill(const Rect& area, char c) {
     SendPlainRows(cut, rows.data(), rows.size());
     return true;
   }
-  Builder b;
+  Drawing d;
   for (int r = cut.row; r <= cut.Bottom(); ++r) {
-    b.MoveTo(cut.column, r);
-    b.Add(row);
+    d.MoveTo(cut.column, r);
+    d.Add(row);
   }
-  Send(b.bytes);
+  d.Send();
   return true;
 }
 
@@ -268,18 +275,18 @@ bool DrawBox(const Rect& area, BoxStyle style, std::string_view title) {
     SendPlainRows(area, rows.data(), rows.size());
     return true;
   }
-  Builder b;
-  b.MoveTo(area.column, area.row);
-  b.Add(top);
+  Drawing d;
+  d.MoveTo(area.column, area.row);
+  d.Add(top);
   for (int r = area.row + 1; r < area.Bottom(); ++r) {
-    b.MoveTo(area.column, r);
-    b.Add(std::string(1, g.down));
-    b.MoveTo(area.Right(), r);
-    b.Add(std::string(1, g.down));
+    d.MoveTo(area.column, r);
+    d.Add(std::string_view(&g.down, 1));
+    d.MoveTo(area.Right(), r);
+    d.Add(std::string_view(&g.down, 1));
   }
-  b.MoveTo(area.column, area.Bottom());
-  b.Add(bottom);
-  Send(b.bytes);
+  d.MoveTo(area.column, area.Bottom());
+  d.Add(bottom);
+  d.Send();
   return true;
 }
 

@@ -75,6 +75,25 @@ CallerScreen& View();
 // false for a caller without ANSI, to whom nothing goes.
 bool SendSequence(const std::string& bytes);
 
+// Bytes built against a copy of the model, so each move and colour starts
+// from where the bytes before it leave the caller's screen.
+class Drawing {
+ public:
+  Drawing() : sim_(View()) {}
+  void MoveTo(int col, int row);
+  void Colour(uint8_t attribute);
+  // The door's own characters (CP437, no control among them).
+  void Add(std::string_view glyphs);
+  const CallerScreen& Sim() const { return sim_; }
+  const std::string& Bytes() const { return bytes_; }
+  // To the caller and the local screen, in texts the pipeline takes.
+  void Send() const;
+
+ private:
+  CallerScreen sim_;
+  std::string bytes_;
+};
+
 // The screen calls of orv::Door. Each answers false, sending nothing, where
 // an ASCII caller's terminal cannot do it; a box and a fill go to an ASCII
 // caller in plain characters from the start of the cursor's line down.
