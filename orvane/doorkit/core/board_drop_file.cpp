@@ -26,6 +26,8 @@ const char* BoardDropFormatName(BoardDropFormat format) {
       return "DORINFO<n>.DEF";
     case BoardDropFormat::kChainTxt:
       return "CHAIN.TXT";
+    case BoardDropFormat::kBbsDevDrp:
+      return "BBSDEV.DRP";
   }
   return "drop file";
 }
@@ -36,6 +38,7 @@ std::optional<BoardDropFormat> BoardDropFormatOf(std::string_view path, int* nod
   if (name == "DOOR32.SYS") return BoardDropFormat::kDoor32Sys;
   if (name == "DOOR.SYS") return BoardDropFormat::kDoorSys;
   if (name == "CHAIN.TXT") return BoardDropFormat::kChainTxt;
+  if (name == "BBSDEV.DRP") return BoardDropFormat::kBbsDevDrp;
   if (name == "DORINFO.DEF") {
     *node = 1;
     return BoardDropFormat::kDorInfo;
@@ -60,6 +63,8 @@ bool ParseBoardDropFile(BoardDropFormat format, std::string_view text, BoardDrop
       return ParseDorInfo(text, out, error);
     case BoardDropFormat::kChainTxt:
       return ParseChainTxt(text, out, error);
+    case BoardDropFormat::kBbsDevDrp:
+      return ParseBbsDevDrp(text, out, error);
   }
   return false;
 }
