@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "orvane/doorkit/core/board_drop_file.h"
 #include "orvane/doorkit/core/board_drop_start.h"
@@ -223,8 +223,8 @@ TEST(BbsDevDrp, Utf8NamesBecomeCp437WhereThePageHasThem) {
     SCOPED_TRACE(c.utf8);
     BoardDropFile f;
     std::string error;
-    ASSERT_TRUE(ParseBbsDevDrp(With(Example(), {{4, c.utf8}, {15, c.utf8}, {16, c.utf8}}), kNow,
-                               &f, &error))
+    ASSERT_TRUE(ParseBbsDevDrp(With(Example(), {{4, c.utf8}, {15, c.utf8}, {16, c.utf8}}), kNow, &f,
+                               &error))
         << error;
     EXPECT_EQ(f.user_name, c.cp437);
     EXPECT_EQ(f.board_name, c.cp437);

@@ -26,14 +26,36 @@ std::string Written(int count, const std::map<int, std::string>& fields) {
 
 // CHAIN.TXT line by line from the table of the formats.
 std::map<int, std::string> ChainFields() {
-  return {{1, "42"},          {2, "kimt"},          {3, "Kim Tran"},      {4, ""},
-          {5, "36"},          {6, "F"},             {7, "12.50"},         {8, "12/21/26"},
-          {9, "132"},         {10, "43"},           {11, "20"},           {12, "0"},
-          {13, "0"},          {14, "1"},            {15, "1"},            {16, "   3600.00"},
-          {17, "C:\\BBS\\GFILES"}, {18, "C:\\BBS\\DATA"}, {19, "bbs.log"}, {20, "38400"},
-          {21, "2"},          {22, "Lakeside BBS"}, {23, "Marla Keynes"}, {24, "43200"},
-          {25, "0"},          {26, "480"},          {27, "12"},           {28, "1320"},
-          {29, "30"},         {30, "8N1"}};
+  return {{1, "42"},
+          {2, "kimt"},
+          {3, "Kim Tran"},
+          {4, ""},
+          {5, "36"},
+          {6, "F"},
+          {7, "12.50"},
+          {8, "12/21/26"},
+          {9, "132"},
+          {10, "43"},
+          {11, "20"},
+          {12, "0"},
+          {13, "0"},
+          {14, "1"},
+          {15, "1"},
+          {16, "   3600.00"},
+          {17, "C:\\BBS\\GFILES"},
+          {18, "C:\\BBS\\DATA"},
+          {19, "bbs.log"},
+          {20, "38400"},
+          {21, "2"},
+          {22, "Lakeside BBS"},
+          {23, "Marla Keynes"},
+          {24, "43200"},
+          {25, "0"},
+          {26, "480"},
+          {27, "12"},
+          {28, "1320"},
+          {29, "30"},
+          {30, "8N1"}};
 }
 
 TEST(DropFileFacts, ChainTxtOfThirtyLinesAsABoardWritesIt) {
@@ -70,7 +92,11 @@ TEST(DropFileFacts, ChainTxtLinesTheDoorNeedsAreRefusedTheRestAreZero) {
     const char* board;
   };
   const Case cases[] = {
-      {"a local session: KB at 20, port 0", {{15, "0"}, {20, "KB"}, {21, "0"}}, "", 132, 480,
+      {"a local session: KB at 20, port 0",
+       {{15, "0"}, {20, "KB"}, {21, "0"}},
+       "",
+       132,
+       480,
        "Lakeside BBS"},
       {"a rate that is no number", {{20, "fast"}}, "line 20: the baud rate", 0, 0, ""},
       {"a port that is no port", {{21, "9"}}, "line 21: the comm port", 0, 0, ""},
@@ -135,11 +161,11 @@ TEST(DropFileFacts, Door32SysEmulationAndRecordNumber) {
 }
 
 std::map<int, std::string> DoorSysFields() {
-  return {{1, "COM1:"},        {2, "38400"},      {4, "1"},  {10, "KIM TRAN"},
+  return {{1, "COM1:"},         {2, "38400"},         {4, "1"},        {10, "KIM TRAN"},
           {11, "ST. PAUL, MN"}, {12, "651-555-0100"}, {14, "HUNTER2"}, {15, "20"},
-          {16, "117"},         {18, "2400"},      {19, "40"}, {20, "GR"},
-          {21, "24"},          {26, "42"},        {28, "12"}, {29, "30"},
-          {35, "Marla Keynes"}, {36, "kimt"},     {48, "480"}, {49, "1320"}};
+          {16, "117"},          {18, "2400"},         {19, "40"},      {20, "GR"},
+          {21, "24"},           {26, "42"},           {28, "12"},      {29, "30"},
+          {35, "Marla Keynes"}, {36, "kimt"},         {48, "480"},     {49, "1320"}};
 }
 
 TEST(DropFileFacts, DoorSysCallerRecordAndGraphics) {
@@ -157,9 +183,10 @@ TEST(DropFileFacts, DoorSysCallerRecordAndGraphics) {
   EXPECT_EQ(f.upload_k, 480);
   EXPECT_EQ(f.download_k, 1320);
 
-  const std::pair<const char*, Emulation> graphics[] = {
-      {"GR", Emulation::kAnsi}, {"NG", Emulation::kAscii}, {"7E", Emulation::kAscii},
-      {"RIP", Emulation::kRip}};
+  const std::pair<const char*, Emulation> graphics[] = {{"GR", Emulation::kAnsi},
+                                                        {"NG", Emulation::kAscii},
+                                                        {"7E", Emulation::kAscii},
+                                                        {"RIP", Emulation::kRip}};
   for (const auto& [line20, emulation] : graphics) {
     SCOPED_TRACE(line20);
     std::map<int, std::string> fields = DoorSysFields();

@@ -69,9 +69,11 @@ bool ParseBoardDropFile(BoardDropFormat format, std::string_view text, BoardDrop
   return false;
 }
 
-bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error) {
+bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error,
+                       std::optional<BoardDropFormat> format) {
   int node = 0;
-  const std::optional<BoardDropFormat> format = BoardDropFormatOf(path, &node);
+  const std::optional<BoardDropFormat> named = BoardDropFormatOf(path, &node);
+  if (!format) format = named;
   if (!format) {
     *error = std::string("not a drop file the kit reads: name it ") + kBoardDropFileNames;
     return false;
@@ -79,7 +81,7 @@ bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string*
   std::string text;
   if (!ReadSmallFile(path, kBoardDropFileMost, &text, error)) return false;
   if (!ParseBoardDropFile(*format, text, out, error)) return false;
-  if (*format == BoardDropFormat::kDorInfo) out->node = node;
+  if (*format == BoardDropFormat::kDorInfo) out->node = node != 0 ? node : 1;
   return true;
 }
 

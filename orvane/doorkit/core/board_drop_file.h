@@ -86,9 +86,11 @@ bool ParseBbsDevDrp(std::string_view text, BoardDropFile* out, std::string* erro
 constexpr int kBbsDevSysopLevel = 255;
 constexpr int kBbsDevCosysopLevel = 250;
 
-// Reads and parses the file named `path`, its format from its name; false
-// with the reason (line and what, or the system's) in `error`.
-bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error);
+// Reads and parses the file named `path`, its format from its name unless
+// `format` is given; false with the reason (line and what, or the system's)
+// in `error`.
+bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error,
+                       std::optional<BoardDropFormat> format = std::nullopt);
 
 // The facts into the kit's record, as its own drop file would hold them;
 // `start` is the door's start (HH:MM:SS), from which the time left counts.

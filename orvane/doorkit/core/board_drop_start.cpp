@@ -38,7 +38,12 @@ BoardDropFile& StartDropFile() {
 bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
                        int* node, std::string* fault) {
   std::string why;
-  if (!ReadBoardDropFile(path, file, &why)) {
+  // The file BBSDEV_DRP names is a BBSDEV.DRP under any name.
+  std::optional<BoardDropFormat> format;
+  if (const Text env = GetEnvironment(kBbsDevDrpVariable); !env.Empty() && env.Str() == path) {
+    format = BoardDropFormat::kBbsDevDrp;
+  }
+  if (!ReadBoardDropFile(path, file, &why, format)) {
     *fault = path + ": " + why;
     return false;
   }
@@ -70,9 +75,8 @@ std::string StartDropFilePath(const std::string& named, bool board, std::string*
   if (!env.Empty()) {
     // A value cut to the kit's 255 characters would name another file.
     if (env.Length() >= Text::kMax) {
-      *fault = std::string(kBbsDevDrpVariable) + ": a path of " +
-               std::to_string(Text::kMax) + " characters or more; start the door " +
-               "where the file is and give its name alone";
+      *fault = std::string(kBbsDevDrpVariable) + ": a path of " + std::to_string(Text::kMax) +
+               " characters or more; start the door where the file is and give its name alone";
       return named;
     }
     return env.Str();
