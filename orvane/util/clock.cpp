@@ -91,6 +91,19 @@ int64_t MonotonicMs() {
 
 ClockTime ClockNow() { return FromEpochMs(ClockEpochMs()); }
 
+int64_t ClockUtcSeconds() {
+  const ClockTime t = ClockNow();
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;  // the zone's own rules decide summer time
+  return static_cast<int64_t>(mktime(&tm));
+}
+
 bool ClockManual() {
   EnsureConfigured();
   return State().mode == Mode::kManual;

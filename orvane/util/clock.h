@@ -30,6 +30,10 @@ double ClockSpeed();
 // True in the tests' manual mode, where time moves only when told to.
 bool ClockManual();
 
+// The clock's moment as seconds of the Unix epoch: the clock runs in local
+// time, times other boards write in UTC are compared with this.
+int64_t ClockUtcSeconds();
+
 // Reads a setting in the ORVANE_CLOCK format; false when it does not parse.
 bool ClockConfigure(std::string_view setting);
 

@@ -73,11 +73,11 @@ const std::string kDorInfo = Lines({"Mystery BBS", "Sam", "Sysop", "COM2", "1920
                                     "ADA", "LOVELACE", "London", "1", "30", "20", "-1"});
 
 std::string Chain(const char* seconds, const char* remote = "1") {
-  return Lines({"17",       "Countess", "Ada Lovelace", "",         "36",        "F",       "12.50",
-                "12/24/26", "80",       "25",           "60",       "0",         "0",       "1",
-                remote,     seconds,    "C:\\TEXT",     "C:\\DATA", "today.log", "bbs.log", "38400",
-                "1",        "Mystery",  "Sam",          "36000",    "0",         "0",       "0",
-                "0",        "0",        "8N1"},
+  return Lines({"17",       "Countess", "Ada Lovelace", "",         "36",      "F",     "12.50",
+                "12/24/26", "80",       "25",           "60",       "0",       "0",     "1",
+                remote,     seconds,    "C:\\TEXT",     "C:\\DATA", "bbs.log", "38400", "1",
+                "Mystery",  "Sam",      "36000",        "0",        "0",       "0",     "0",
+                "0",        "8N1"},
                "\n");
 }
 
@@ -244,7 +244,8 @@ TEST(BoardDropFile, ReadingRefusesWhatIsNoPlainFile) {
   std::string error;
   BoardDropFile f;
   EXPECT_FALSE(ReadBoardDropFile(dir / "NOTES.TXT", &f, &error));
-  EXPECT_NE(error.find("DOOR32.SYS, DOOR.SYS, DORINFO<n>.DEF or CHAIN.TXT"), std::string::npos);
+  EXPECT_NE(error.find("DOOR32.SYS, DOOR.SYS, DORINFO<n>.DEF, CHAIN.TXT or BBSDEV.DRP"),
+            std::string::npos);
 
   EXPECT_FALSE(ReadBoardDropFile(dir / "DOOR32.SYS", &f, &error));
   EXPECT_EQ(error, "No such file or directory");

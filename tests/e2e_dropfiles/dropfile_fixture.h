@@ -53,7 +53,9 @@ inline const std::vector<Format>& Formats() {
       {"DOOR32.SYS", {{2, "{fd}"}}, false, true, {{1, "0"}}, "kimt", 45},
       {"DOOR.SYS", {}, true, false, {{1, "COM0:"}}, "kimt", 40},
       {"DORINFO1.DEF", {}, true, false, {{4, "COM0"}, {5, "0 BAUD"}}, "KIM TRAN", 35},
-      {"CHAIN.TXT", {}, true, false, {{15, "0"}, {21, "KB"}}, "kimt", 30},
+      {"CHAIN.TXT", {}, true, false, {{15, "0"}, {20, "KB"}, {21, "0"}}, "kimt", 30},
+      // No deadline: the most minutes the kit counts.
+      {"BBSDEV.DRP", {{2, "socket"}, {3, "{fd}"}}, false, true, {}, "kimt", 32767},
   };
   return formats;
 }

@@ -26,6 +26,8 @@ const char* BoardDropFormatName(BoardDropFormat format) {
       return "DORINFO<n>.DEF";
     case BoardDropFormat::kChainTxt:
       return "CHAIN.TXT";
+    case BoardDropFormat::kBbsDevDrp:
+      return "BBSDEV.DRP";
   }
   return "drop file";
 }
@@ -36,6 +38,7 @@ std::optional<BoardDropFormat> BoardDropFormatOf(std::string_view path, int* nod
   if (name == "DOOR32.SYS") return BoardDropFormat::kDoor32Sys;
   if (name == "DOOR.SYS") return BoardDropFormat::kDoorSys;
   if (name == "CHAIN.TXT") return BoardDropFormat::kChainTxt;
+  if (name == "BBSDEV.DRP") return BoardDropFormat::kBbsDevDrp;
   if (name == "DORINFO.DEF") {
     *node = 1;
     return BoardDropFormat::kDorInfo;
@@ -60,13 +63,17 @@ bool ParseBoardDropFile(BoardDropFormat format, std::string_view text, BoardDrop
       return ParseDorInfo(text, out, error);
     case BoardDropFormat::kChainTxt:
       return ParseChainTxt(text, out, error);
+    case BoardDropFormat::kBbsDevDrp:
+      return ParseBbsDevDrp(text, out, error);
   }
   return false;
 }
 
-bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error) {
+bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error,
+                       std::optional<BoardDropFormat> format) {
   int node = 0;
-  const std::optional<BoardDropFormat> format = BoardDropFormatOf(path, &node);
+  const std::optional<BoardDropFormat> named = BoardDropFormatOf(path, &node);
+  if (!format) format = named;
   if (!format) {
     *error = std::string("not a drop file the kit reads: name it ") + kBoardDropFileNames;
     return false;
@@ -74,7 +81,7 @@ bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string*
   std::string text;
   if (!ReadSmallFile(path, kBoardDropFileMost, &text, error)) return false;
   if (!ParseBoardDropFile(*format, text, out, error)) return false;
-  if (*format == BoardDropFormat::kDorInfo) out->node = node;
+  if (*format == BoardDropFormat::kDorInfo) out->node = node != 0 ? node : 1;
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The drop files other boards write for a door (DOOR32.SYS, DOOR.SYS,
-// DORINFO<n>.DEF, CHAIN.TXT): what each says of the caller and the line,
+// DORINFO<n>.DEF, CHAIN.TXT, BBSDEV.DRP): what each says of the caller and the line,
 // and the same facts put into the kit's own drop record.
 #pragma once
 
@@ -12,12 +12,13 @@
 
 namespace orv {
 
-enum class BoardDropFormat : uint8_t { kDoor32Sys, kDoorSys, kDorInfo, kChainTxt };
+enum class BoardDropFormat : uint8_t { kDoor32Sys, kDoorSys, kDorInfo, kChainTxt, kBbsDevDrp };
 
 // "DOOR32.SYS" and so on, for messages.
 const char* BoardDropFormatName(BoardDropFormat format);
 // The names a drop file may have, for the message that refuses another.
-constexpr const char* kBoardDropFileNames = "DOOR32.SYS, DOOR.SYS, DORINFO<n>.DEF or CHAIN.TXT";
+constexpr const char* kBoardDropFileNames =
+    "DOOR32.SYS, DOOR.SYS, DORINFO<n>.DEF, CHAIN.TXT or BBSDEV.DRP";
 
 // The format a file name stands for, case-blind, from the name's last part;
 // none for any other name. A DORINFO<n>.DEF gives its node through `node`
@@ -25,15 +26,16 @@ constexpr const char* kBoardDropFileNames = "DOOR32.SYS, DOOR.SYS, DORINFO<n>.DE
 std::optional<BoardDropFormat> BoardDropFormatOf(std::string_view path, int* node);
 
 struct BoardLine {
-  enum class Kind : uint8_t { kLocal, kSerial, kSocket };
+  enum class Kind : uint8_t { kLocal, kSerial, kSocket, kStdio };
   Kind kind = Kind::kLocal;
-  int handle = -1;   // an inherited descriptor (DOOR32.SYS), else -1
+  int handle = -1;   // an inherited descriptor (DOOR32.SYS, BBSDEV.DRP), else -1
   int com_port = 0;  // COMn of the formats that name a port, else 0
   int32_t baud = 0;
 };
 
 // What the kit keeps of a board's drop file. Texts are the file's bytes
-// (8-bit, blanks trimmed); the password of DOOR.SYS is never read into it.
+// (8-bit, blanks trimmed; a UTF-8 BBSDEV.DRP's made CP437, "?" where the page
+// has no glyph); the password of DOOR.SYS is never read into it.
 struct BoardDropFile {
   BoardDropFormat format = BoardDropFormat::kDoor32Sys;
   std::string user_name;  // the handle where the format has one, else the name
@@ -75,10 +77,20 @@ bool ParseDoor32Sys(std::string_view text, BoardDropFile* out, std::string* erro
 bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error);
 bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error);
 bool ParseChainTxt(std::string_view text, BoardDropFile* out, std::string* error);
+// BBSDEV.DRP against the clock's moment (`now`, seconds of the Unix epoch in
+// UTC), from which its deadline gives the seconds left.
+bool ParseBbsDevDrp(std::string_view text, int64_t now, BoardDropFile* out, std::string* error);
+bool ParseBbsDevDrp(std::string_view text, BoardDropFile* out, std::string* error);
 
-// Reads and parses the file named `path`, its format from its name; false
-// with the reason (line and what, or the system's) in `error`.
-bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error);
+// BBSDEV.DRP's access words as the kit's security levels.
+constexpr int kBbsDevSysopLevel = 255;
+constexpr int kBbsDevCosysopLevel = 250;
+
+// Reads and parses the file named `path`, its format from its name unless
+// `format` is given; false with the reason (line and what, or the system's)
+// in `error`.
+bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string* error,
+                       std::optional<BoardDropFormat> format = std::nullopt);
 
 // The facts into the kit's record, as its own drop file would hold them;
 // `start` is the door's start (HH:MM:SS), from which the time left counts.

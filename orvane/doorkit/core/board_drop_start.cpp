@@ -4,6 +4,8 @@
 #include "orvane/platform/dos/environment.h"
 #include "orvane/platform/dos/node_lock.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/util/dos_path.h"
+#include "orvane/util/file_exists.h"
 #include "orvane/util/numbers.h"
 
 namespace orv {
@@ -19,6 +21,8 @@ std::string NodePlace(BoardDropFormat format) {
       return "line 11";
     case BoardDropFormat::kDoorSys:
       return "line 4";
+    case BoardDropFormat::kBbsDevDrp:
+      return "line 18";
     default:
       return "the file's name";
   }
@@ -34,7 +38,12 @@ BoardDropFile& StartDropFile() {
 bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
                        int* node, std::string* fault) {
   std::string why;
-  if (!ReadBoardDropFile(path, file, &why)) {
+  // The file BBSDEV_DRP names is a BBSDEV.DRP under any name.
+  std::optional<BoardDropFormat> format;
+  if (const Text env = GetEnvironment(kBbsDevDrpVariable); !env.Empty() && env.Str() == path) {
+    format = BoardDropFormat::kBbsDevDrp;
+  }
+  if (!ReadBoardDropFile(path, file, &why, format)) {
     *fault = path + ": " + why;
     return false;
   }
@@ -48,7 +57,10 @@ bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropF
     *fault = "Nodenumber expected on Commandline [1-225], got '" + node_arg.Str() + "'";
     return false;
   }
-  if (file->node != 0 && file->node != given) {
+  // A board writes DORINFO1.DEF (or DORINFO.DEF) on every node: only a
+  // DORINFOn.DEF with n above 1 pins its node.
+  const bool any_node = file->format == BoardDropFormat::kDorInfo && file->node == 1;
+  if (file->node != 0 && file->node != given && !any_node) {
     *fault = path + ": " + NodePlace(file->format) + ": node " + std::to_string(file->node) +
              ", while the command line names node " + std::to_string(given);
     return false;
@@ -56,6 +68,21 @@ bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropF
   *node = given;
   file->node = given;
   return true;
+}
+
+std::string StartDropFilePath(const std::string& named, bool board, std::string* fault) {
+  const Text env = GetEnvironment(kBbsDevDrpVariable);
+  if (!env.Empty()) {
+    // A value cut to the kit's 255 characters would name another file.
+    if (env.Length() >= Text::kMax) {
+      *fault = std::string(kBbsDevDrpVariable) + ": a path of " + std::to_string(Text::kMax) +
+               " characters or more; start the door where the file is and give its name alone";
+      return named;
+    }
+    return env.Str();
+  }
+  if (!named.empty() || board) return named;
+  return FileExists("BBSDEV.DRP") ? DosPathToLinux("BBSDEV.DRP") : std::string();
 }
 
 bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool utf8,

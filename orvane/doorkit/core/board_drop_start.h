@@ -11,10 +11,19 @@
 namespace orv {
 
 // Reads `path` (format from its name). The node is the file's; `node_arg`,
-// when given, must agree with it (CHAIN.TXT names none: the argument, or 1).
+// when given, must agree with it (CHAIN.TXT names none: the argument, or 1;
+// DORINFO1.DEF and DORINFO.DEF are any node's: the argument wins).
 // False with the one line the sysop sees, "PATH: line N: what", in `fault`.
 bool ReadStartDropFile(const std::string& path, const Text& node_arg, BoardDropFile* file,
                        int* node, std::string* fault);
+
+// Where a board that writes BBSDEV.DRP names it.
+constexpr const char* kBbsDevDrpVariable = "BBSDEV_DRP";
+
+// The drop file the door starts from: BBSDEV_DRP's when set, else `named`
+// (--dropfile's), else BBSDEV.DRP in the working directory for a door with
+// no board; empty when none. A BBSDEV_DRP too long to hold sets `fault`.
+std::string StartDropFilePath(const std::string& named, bool board, std::string* fault);
 
 // The board's drop file the door started from, as read (all empty when the
 // door did not start from one): the caller's facts the kit's record lacks.

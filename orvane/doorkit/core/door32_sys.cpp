@@ -33,6 +33,14 @@ bool ParseDoor32Sys(std::string_view text, BoardDropFile* out, std::string* erro
   f.security = static_cast<int>(security);
   f.seconds_left = static_cast<int32_t>(minutes * 60);
   f.ansi = emulation >= 1;
+  // "Max graphics" promises no more than ANSI for certain.
+  constexpr BoardDropFile::Emulation kEmulations[] = {
+      BoardDropFile::Emulation::kAscii, BoardDropFile::Emulation::kAnsi,
+      BoardDropFile::Emulation::kAvatar, BoardDropFile::Emulation::kRip,
+      BoardDropFile::Emulation::kAnsi};
+  f.emulation = kEmulations[emulation];
+  // Line 4 is the board's software, not its name.
+  f.user_key = std::to_string(record);
   f.node = static_cast<int>(node);
   f.line.kind = comm == 0 ? BoardLine::Kind::kLocal
                           : (comm == 1 ? BoardLine::Kind::kSerial : BoardLine::Kind::kSocket);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/platform/dos/environment.h"
 
 namespace orv {
@@ -35,9 +36,10 @@ bool IsOptionWord(std::string_view word) {
 
 const char* const kDoorOptionsHelp =
     "  -D, --dropfile PATH  the caller from another board's drop file: DOOR32.SYS,\n"
-    "                       DOOR.SYS, DORINFO<n>.DEF or CHAIN.TXT (NODE may then be\n"
-    "                       left out: the file's node); without ORVANE the door runs\n"
-    "                       on built-in settings in its directory\n"
+    "                       DOOR.SYS, DORINFO<n>.DEF, CHAIN.TXT or BBSDEV.DRP (NODE\n"
+    "                       may then be left out: the file's node); without ORVANE\n"
+    "                       the door runs on built-in settings in its directory;\n"
+    "                       BBSDEV_DRP, when set, names the file instead\n"
     "  -L, --local          the sysop is the caller at the console: no board, no\n"
     "                       drop file, no line; 60 minutes, ANSI\n"
     "      --name NAME      the caller's name with --local (default: the login name)\n"
@@ -93,6 +95,12 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
       // the door's.
       rest.push_back(args[i]);
     }
+  }
+  // BBSDEV_DRP, else --dropfile, else a BBSDEV.DRP beside a door with no board.
+  if (!o.local) {
+    std::string why;
+    o.drop_file = StartDropFilePath(o.drop_file, !GetEnvironment("ORVANE").Empty(), &why);
+    if (!why.empty()) fail(why);
   }
   if (o.local && o.HasDropFile()) fail("--local and --dropfile exclude each other");
   if (name_given && !o.local) fail("--name is for a local session (--local)");

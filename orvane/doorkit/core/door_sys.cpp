@@ -42,6 +42,23 @@ bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error)
   f.security = static_cast<int>(security);
   f.seconds_left = static_cast<int32_t>(seconds);
   f.ansi = graphics == 0 || graphics == 3;
+  constexpr BoardDropFile::Emulation kEmulations[] = {
+      BoardDropFile::Emulation::kAnsi, BoardDropFile::Emulation::kAscii,
+      BoardDropFile::Emulation::kAscii, BoardDropFile::Emulation::kRip};
+  f.emulation = kEmulations[graphics];
+  f.screen_rows = static_cast<int>(page);
+  // The figures past line 21 are the caller's record, not the door's needs:
+  // what is unreadable there is 0.
+  f.phone = d.OptionalName(12);
+  f.calls = d.Figure(16, 0, INT32_MAX);
+  if (const int32_t number = d.Figure(26, 0, INT32_MAX); number > 0) {
+    f.user_key = std::to_string(number);
+  }
+  f.uploads = d.Figure(28, 0, INT32_MAX);
+  f.downloads = d.Figure(29, 0, INT32_MAX);
+  f.sysop_name = d.OptionalName(35);
+  f.upload_k = d.Figure(48, 0, INT32_MAX);
+  f.download_k = d.Figure(49, 0, INT32_MAX);
   f.node = static_cast<int>(node);
   f.page_length = static_cast<int>(page);
   f.line.kind = port == 0 ? BoardLine::Kind::kLocal : BoardLine::Kind::kSerial;

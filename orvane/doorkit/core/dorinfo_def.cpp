@@ -45,6 +45,12 @@ bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error)
   f.security = static_cast<int>(security);
   f.seconds_left = static_cast<int32_t>(minutes * 60);
   f.ansi = graphics >= 1;
+  f.emulation = graphics == 0   ? BoardDropFile::Emulation::kAscii
+                : graphics == 3 ? BoardDropFile::Emulation::kRip
+                                : BoardDropFile::Emulation::kAnsi;
+  f.board_name = d.OptionalName(1);
+  const std::string sysop_first = d.OptionalName(2), sysop_last = d.OptionalName(3);
+  f.sysop_name = sysop_last.empty() ? sysop_first : sysop_first + " " + sysop_last;
   f.line.kind = port == 0 ? BoardLine::Kind::kLocal : BoardLine::Kind::kSerial;
   f.line.com_port = port;
   f.line.baud = static_cast<int32_t>(baud);

@@ -102,6 +102,22 @@ bool DropLines::Number(int line, const char* what, int64_t min, int64_t max, int
   return true;
 }
 
+int32_t DropLines::Figure(int line, int64_t min, int64_t max) const {
+  const std::string_view written = At(line);
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(written.data(), written.data() + written.size(), v);
+  if (written.empty() || ec != std::errc() || end != written.data() + written.size() || v < min ||
+      v > max || v < INT32_MIN || v > INT32_MAX) {
+    return 0;
+  }
+  return static_cast<int32_t>(v);
+}
+
+std::string DropLines::OptionalName(int line) const {
+  const std::string_view written = At(line);
+  return HasControl(written) ? std::string() : std::string(written);
+}
+
 bool DropLines::Decimal(int line, const char* what, int64_t min, int64_t max, int64_t* value) {
   if (!Present(line, what)) return false;
   std::string_view written = At(line);

@@ -32,6 +32,11 @@ class DropLines {
   // One of the words in `words` ("GR|NG|7E"), case-blind: its index.
   bool Word(int line, const char* what, std::string_view words, int* index);
 
+  // A field the door can do without: 0 (or empty) when it is missing or
+  // unreadable, never a refusal.
+  int32_t Figure(int line, int64_t min, int64_t max) const;
+  std::string OptionalName(int line) const;
+
   void Fail(int line, const std::string& why);
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
