@@ -15,6 +15,7 @@
 
 #include "tests/e2e_faults/door_process.h"
 #include "tests/e2e_install/install_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {
@@ -139,6 +140,29 @@ TEST_F(OnelinersInstall, SigtermAtTheInputLeavesTheWallWhole) {
   EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
   Finish(143);
   EXPECT_EQ(Wall(), Seed());
+}
+
+// A full disk takes only part of the new line: the wall is cut back to what it
+// was, so the next caller's line does not join onto a torn one.
+TEST_F(OnelinersInstall, AShortWriteOnAFullDiskLeavesNoTornLine) {
+  // Old lines enough that the node's own files stay far below the limit.
+  std::string seed;
+  for (int i = 0; i < 2000; ++i)
+    seed += "Old Caller: an old line, number " + std::to_string(i) + "\n";
+  board_.WriteText("ONELINER.TXT", seed);
+  {
+    // Room for 10 of the 21 bytes of "Ada Byron: torn line\n"; the door inherits it.
+    const FileSizeLimit full(seed.size() + 10);
+    StartAtPrompt();
+    Type("torn line\r");
+    EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+    Finish(1);
+  }
+  EXPECT_NE(door_.Err().find("ONELINER.TXT: the line could not be written"), std::string::npos)
+      << door_.Err();
+  const std::string wall = Wall();
+  EXPECT_EQ(wall.size() > seed.size() ? wall.substr(seed.size()) : "", "") << "a torn line";
+  EXPECT_TRUE(wall == seed) << "the old lines as they were";
 }
 
 // A door of the API's tests built through pkg-config: its destructor runs at
