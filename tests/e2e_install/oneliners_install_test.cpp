@@ -244,9 +244,14 @@ class GuessInstall : public OnelinersInstall {
       const int guess = (low + high) / 2;
       // Letters are no digits: the game never sees them.
       Type("x" + std::to_string(guess) + "\r");
-      const std::string got = Await({"(1-100):", "Your choice:"});
+      const std::string got = Await({"(1-100):", "Press any key", "Your choice:"});
       if (got.find("Right, Ada Byron, in " + std::to_string(tries) + " tries!") !=
           std::string::npos) {
+        // The caller reads the result: neither the menu nor a clear comes before a key.
+        EXPECT_EQ(got.find("Your choice:"), std::string::npos) << got;
+        EXPECT_EQ(got.find("\x1b[2J"), std::string::npos) << got;
+        Type(" ");
+        Await({"Your choice:"});
         return tries;
       }
       if (got.find("Higher.") != std::string::npos) {
