@@ -142,6 +142,14 @@ TEST_F(OnelinersInstall, SigtermAtTheInputLeavesTheWallWhole) {
   EXPECT_EQ(Wall(), Seed());
 }
 
+// The kit's libraries bring no debug information into a door built against
+// the install.
+TEST_F(OnelinersInstall, ADoorBuiltAgainstTheInstallCarriesNoDebugInformation) {
+  const std::string door = ReadFile(Doors().oneliners);
+  ASSERT_FALSE(door.empty());
+  EXPECT_EQ(door.find(".debug_info"), std::string::npos) << door.size() << " bytes";
+}
+
 // A full disk takes only part of the new line: the wall is cut back to what it
 // was, so the next caller's line does not join onto a torn one.
 TEST_F(OnelinersInstall, AShortWriteOnAFullDiskLeavesNoTornLine) {

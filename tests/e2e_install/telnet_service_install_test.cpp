@@ -73,6 +73,31 @@ TEST_F(TelnetServiceInstall, EachFileNamesTheInstalledPathsAndNoOthers) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
+// The install is a release one: the programs and the kit's libraries carry no
+// debug information (a door linked against them came out at 10.5 MB), and the
+// door author's and sysop's pages sit beside the manual pages.
+TEST_F(TelnetServiceInstall, InstallCarriesNoDebugInformationAndTheDocs) {
+  const std::string lib = ORV_INSTALL_LIBDIR;
+  for (const std::string& file :
+       std::vector<std::string>{"bin/lastcall", "bin/orvboard", lib + "/liborvane_doorkit.a",
+                                lib + "/liborvane_platform.a", lib + "/liborvane_util.a"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = ReadFile(Prefix() + "/" + file);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find(".debug_info"), std::string::npos);
+  }
+  for (const char* doc : {"door-api.md", "boards.md", "line.md"}) {
+    SCOPED_TRACE(doc);
+    EXPECT_EQ(ReadFile(Prefix() + "/share/doc/orvane/" + doc),
+              ReadFile(std::string(ORV_SOURCE_DIR) + "/docs/" + doc));
+  }
+  for (const char* page : {"lastcall.1", "orvboard.1"}) {
+    EXPECT_TRUE(PathExists(Prefix() + "/share/man/man1/" + page)) << page;
+  }
+  EXPECT_EQ(ReadFile(Shared("board.txt")),
+            ReadFile(std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt"));
+}
+
 // What failed for a sysop who installed the units as they were: the command
 // the service runs was not there, or not executable.
 TEST_F(TelnetServiceInstall, InstalledUnitsPassSystemdVerify) {
