@@ -1,10 +1,12 @@
 // The telnet service as `make install` leaves it: the script, the guest's drop
 // file and the inetd line and systemd units under share/orvane, naming the
 // prefix they were installed under.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -109,6 +111,48 @@ TEST_F(TelnetServiceInstall, InstalledUnitsPassSystemdVerify) {
   const RunResult r = RunProgram(analyze, o);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.err.find("not executable"), std::string::npos) << r.err;
+}
+
+// A caller turned away because every node is busy: the installed service
+// counts the script's exit code as a success, so no failed unit stays behind.
+TEST_F(TelnetServiceInstall, ABusyTurnAwayIsASuccessOfTheInstalledService) {
+  RunOptions build;
+  build.args = {"build", Shared("board.txt"), work_ / "board"};
+  ASSERT_EQ(RunProgram(Prefix() + "/bin/orvboard", build).exit_code, 0);
+  // The node held as a running door holds it.
+  const int held = open((work_ / "board/ORVLOCK.1").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_SETLK, &lock), 0);
+
+  KeyPromptCaller caller;
+  ASSERT_GE(caller.ends[0], 0);
+  caller.Start();
+  RunOptions o;
+  const std::string fd = std::to_string(caller.ends[1]);
+  o.args = {"-c", "exec \"$0\" <&" + fd + " >&" + fd, Shared("lastcall-telnet.sh")};
+  o.env = {{"ORVANE", work_ / "board"}, {"ORVANE_NODES", "1"}};
+  o.keep_fds = {caller.ends[1]};
+  o.timeout_ms = 40000;
+  const RunResult r = RunProgram("/bin/bash", o);
+  caller.DoorHasIt();
+  caller.Join();
+  close(held);
+  EXPECT_EQ(caller.received, "All nodes are busy; please call again later.\r\n");
+  EXPECT_EQ(r.err, "");
+
+  std::string success;
+  std::istringstream unit(ReadFile(Shared("orvane-lastcall@.service")));
+  for (std::string line; std::getline(unit, line);) {
+    if (line.rfind("SuccessExitStatus=", 0) == 0) success += " " + line.substr(18);
+  }
+  std::istringstream codes(success);
+  std::vector<std::string> counted;
+  for (std::string code; codes >> code;) counted.push_back(code);
+  EXPECT_NE(std::find(counted.begin(), counted.end(), std::to_string(r.exit_code)), counted.end())
+      << "exit " << r.exit_code << ", SuccessExitStatus:" << success;
 }
 
 // The installed script with nothing but the board set: the programs and the
