@@ -26,6 +26,10 @@ endif()
 add_test(NAME Build.DepsInstallsOnlyWhatIsMissing
          COMMAND ${CMAKE_SOURCE_DIR}/tests/build/deps_test.sh)
 set_tests_properties(Build.DepsInstallsOnlyWhatIsMissing PROPERTIES TIMEOUT 60)
+# The README's quick start on a machine without make, against the same stand-ins.
+add_test(NAME Build.QuickStartNeedsNoMakeFirst
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/build/quick_start_test.sh)
+set_tests_properties(Build.QuickStartNeedsNoMakeFirst PROPERTIES TIMEOUT 60)
 # The Makefile starts a failed or half-made configure over by itself.
 add_test(NAME Build.MakefileRecoversFromAFailedConfigure
          COMMAND ${CMAKE_SOURCE_DIR}/tests/build/makefile_recovery_test.sh)

@@ -15,6 +15,34 @@ install(FILES ${ORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(TARGETS util platform doorkit EXPORT OrvaneDoorKitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Debug information stays in the build: carried into the install it made every
+# door linked against the kit ten times its size. A Debug build keeps it.
+if(CMAKE_STRIP AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(ORVANE_STRIPPED
+      "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:lastcall>"
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:util>"
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:platform>"
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:doorkit>")
+  if(TARGET orvboard)
+    list(APPEND ORVANE_STRIPPED "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvboard>")
+  endif()
+  install(CODE "
+    foreach(file ${ORVANE_STRIPPED})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                      RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR \"stripping the debug information of \${file} failed\")
+      endif()
+    endforeach()
+  ")
+endif()
+
+# What a door author and a sysop read, beside the manual pages.
+file(GLOB ORVANE_DOCS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md
+     ${CMAKE_SOURCE_DIR}/docs/*.svg)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${ORVANE_DOCS}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvane)
 # Headers keep their paths from the root orvane/, as the kit's sources include
 # them; the hooks only the tests use (testing.h) and the pieces a folder shares
 # only among its own sources (*_internal.h) stay out.
@@ -45,6 +73,8 @@ install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit.pc DESTINATION ${ORVANE_PKGCONF
 # installed under, which `cmake --install --prefix` sets only at install time.
 set(ORVANE_TELNET_DIR ${CMAKE_SOURCE_DIR}/examples/telnet)
 install(FILES ${ORVANE_TELNET_DIR}/guest-door32.sys DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane)
+# The sample board's source, for `orvboard build` of the board the service serves.
+install(FILES ${CMAKE_SOURCE_DIR}/examples/board/board.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane)
 install(CODE "
   set(bindir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   set(datadir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/orvane\")

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         if (guess == secret) {
           door.PrintLn("@X0ARight, {}, in {} tries!@X07", door.Caller().name, tries);
           if (best == 0 || tries < best) best = tries;
+          door.PressAnyKey();  // the menu clears the screen: let the result be read first
           break;
         }
         door.PrintLn("{}", guess < secret ? "Higher." : "Lower.");

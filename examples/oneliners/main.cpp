@@ -29,9 +29,15 @@ struct Wall {  // the file, locked while it is read or added to
   }
   void Add(const std::string& line) const {  // one write: never half a line
     flock(fd, LOCK_EX);
+    const off_t before = lseek(fd, 0, SEEK_END);
     const bool whole = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    // A short write (a full disk) leaves a torn line the next one would join:
+    // cut back while the lock still keeps the other nodes out.
+    const bool kept = whole || (before >= 0 && ftruncate(fd, before) == 0);
     flock(fd, LOCK_UN);
-    if (!whole) throw std::runtime_error("ONELINER.TXT: the line could not be written");
+    if (!whole)
+      throw std::runtime_error(kept ? "ONELINER.TXT: the line could not be written"
+                                    : "ONELINER.TXT: a torn line could not be cut off");
   }
 };
 

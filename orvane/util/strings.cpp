@@ -12,7 +12,7 @@ Text UpperCase(const Text& text) {
   Text result;
   for (int i = 0; i < text.Length(); ++i) {
     char c = text[i];
-    result += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    result += AsciiUpper(c);
   }
   return result;
 }

@@ -9,6 +9,11 @@ namespace orv {
 Text StripTrailingBackslash(const Text& path);
 // Letters a-z to A-Z; every other byte unchanged.
 Text UpperCase(const Text& text);
+// The same for one byte: the kit's one ASCII upper case (no locale, CP437
+// letters past 127 stay as they are).
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 // The first `width` characters; with `pad`, blanks fill up to `width`.
 Text PadCut(const Text& text, int width, bool pad);
 // PadCut with pad on, for a column built in place: `text` appended to `out`,

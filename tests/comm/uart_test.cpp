@@ -337,8 +337,8 @@ TEST_F(UartTest, HandlerNeverRunsWhileTheDoorHoldsTheInterruptsOff) {
   while (g_handled.load() < kBytes && MonotonicMs() - start < 20000) {
     DisableInterrupts();
     g_door_inside = true;
-    for (volatile int spin = 0; spin < 2000; spin = spin + 1) {
-    }
+    volatile int spin = 0;
+    while (spin < 2000) spin = spin + 1;
     g_door_inside = false;
     EnableInterrupts();
   }

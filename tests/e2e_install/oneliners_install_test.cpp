@@ -15,6 +15,7 @@
 
 #include "tests/e2e_faults/door_process.h"
 #include "tests/e2e_install/install_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 
 namespace orv::test {
@@ -141,6 +142,37 @@ TEST_F(OnelinersInstall, SigtermAtTheInputLeavesTheWallWhole) {
   EXPECT_EQ(Wall(), Seed());
 }
 
+// The kit's libraries bring no debug information into a door built against
+// the install.
+TEST_F(OnelinersInstall, ADoorBuiltAgainstTheInstallCarriesNoDebugInformation) {
+  const std::string door = ReadFile(Doors().oneliners);
+  ASSERT_FALSE(door.empty());
+  EXPECT_EQ(door.find(".debug_info"), std::string::npos) << door.size() << " bytes";
+}
+
+// A full disk takes only part of the new line: the wall is cut back to what it
+// was, so the next caller's line does not join onto a torn one.
+TEST_F(OnelinersInstall, AShortWriteOnAFullDiskLeavesNoTornLine) {
+  // Old lines enough that the node's own files stay far below the limit.
+  std::string seed;
+  for (int i = 0; i < 2000; ++i)
+    seed += "Old Caller: an old line, number " + std::to_string(i) + "\n";
+  board_.WriteText("ONELINER.TXT", seed);
+  {
+    // Room for 10 of the 21 bytes of "Ada Byron: torn line\n"; the door inherits it.
+    const FileSizeLimit full(seed.size() + 10);
+    StartAtPrompt();
+    Type("torn line\r");
+    EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+    Finish(1);
+  }
+  EXPECT_NE(door_.Err().find("ONELINER.TXT: the line could not be written"), std::string::npos)
+      << door_.Err();
+  const std::string wall = Wall();
+  EXPECT_EQ(wall.size() > seed.size() ? wall.substr(seed.size()) : "", "") << "a torn line";
+  EXPECT_TRUE(wall == seed) << "the old lines as they were";
+}
+
 // A door of the API's tests built through pkg-config: its destructor runs at
 // every end of the session.
 TEST_F(OnelinersInstall, ADoorsDestructorRunsWhenTheLineDropsOrASignalComes) {
@@ -220,9 +252,14 @@ class GuessInstall : public OnelinersInstall {
       const int guess = (low + high) / 2;
       // Letters are no digits: the game never sees them.
       Type("x" + std::to_string(guess) + "\r");
-      const std::string got = Await({"(1-100):", "Your choice:"});
+      const std::string got = Await({"(1-100):", "Press any key", "Your choice:"});
       if (got.find("Right, Ada Byron, in " + std::to_string(tries) + " tries!") !=
           std::string::npos) {
+        // The caller reads the result: neither the menu nor a clear comes before a key.
+        EXPECT_EQ(got.find("Your choice:"), std::string::npos) << got;
+        EXPECT_EQ(got.find("\x1b[2J"), std::string::npos) << got;
+        Type(" ");
+        Await({"Your choice:"});
         return tries;
       }
       if (got.find("Higher.") != std::string::npos) {

@@ -1,10 +1,12 @@
 // The telnet service as `make install` leaves it: the script, the guest's drop
 // file and the inetd line and systemd units under share/orvane, naming the
 // prefix they were installed under.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -73,6 +75,31 @@ TEST_F(TelnetServiceInstall, EachFileNamesTheInstalledPathsAndNoOthers) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
+// The install is a release one: the programs and the kit's libraries carry no
+// debug information (a door linked against them came out at 10.5 MB), and the
+// door author's and sysop's pages sit beside the manual pages.
+TEST_F(TelnetServiceInstall, InstallCarriesNoDebugInformationAndTheDocs) {
+  const std::string lib = ORV_INSTALL_LIBDIR;
+  for (const std::string& file :
+       std::vector<std::string>{"bin/lastcall", "bin/orvboard", lib + "/liborvane_doorkit.a",
+                                lib + "/liborvane_platform.a", lib + "/liborvane_util.a"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = ReadFile(Prefix() + "/" + file);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find(".debug_info"), std::string::npos);
+  }
+  for (const char* doc : {"door-api.md", "boards.md", "line.md"}) {
+    SCOPED_TRACE(doc);
+    EXPECT_EQ(ReadFile(Prefix() + "/share/doc/orvane/" + doc),
+              ReadFile(std::string(ORV_SOURCE_DIR) + "/docs/" + doc));
+  }
+  for (const char* page : {"lastcall.1", "orvboard.1"}) {
+    EXPECT_TRUE(PathExists(Prefix() + "/share/man/man1/" + page)) << page;
+  }
+  EXPECT_EQ(ReadFile(Shared("board.txt")),
+            ReadFile(std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt"));
+}
+
 // What failed for a sysop who installed the units as they were: the command
 // the service runs was not there, or not executable.
 TEST_F(TelnetServiceInstall, InstalledUnitsPassSystemdVerify) {
@@ -84,6 +111,48 @@ TEST_F(TelnetServiceInstall, InstalledUnitsPassSystemdVerify) {
   const RunResult r = RunProgram(analyze, o);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.err.find("not executable"), std::string::npos) << r.err;
+}
+
+// A caller turned away because every node is busy: the installed service
+// counts the script's exit code as a success, so no failed unit stays behind.
+TEST_F(TelnetServiceInstall, ABusyTurnAwayIsASuccessOfTheInstalledService) {
+  RunOptions build;
+  build.args = {"build", Shared("board.txt"), work_ / "board"};
+  ASSERT_EQ(RunProgram(Prefix() + "/bin/orvboard", build).exit_code, 0);
+  // The node held as a running door holds it.
+  const int held = open((work_ / "board/ORVLOCK.1").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_SETLK, &lock), 0);
+
+  KeyPromptCaller caller;
+  ASSERT_GE(caller.ends[0], 0);
+  caller.Start();
+  RunOptions o;
+  const std::string fd = std::to_string(caller.ends[1]);
+  o.args = {"-c", "exec \"$0\" <&" + fd + " >&" + fd, Shared("lastcall-telnet.sh")};
+  o.env = {{"ORVANE", work_ / "board"}, {"ORVANE_NODES", "1"}};
+  o.keep_fds = {caller.ends[1]};
+  o.timeout_ms = 40000;
+  const RunResult r = RunProgram("/bin/bash", o);
+  caller.DoorHasIt();
+  caller.Join();
+  close(held);
+  EXPECT_EQ(caller.received, "All nodes are busy; please call again later.\r\n");
+  EXPECT_EQ(r.err, "");
+
+  std::string success;
+  std::istringstream unit(ReadFile(Shared("orvane-lastcall@.service")));
+  for (std::string line; std::getline(unit, line);) {
+    if (line.rfind("SuccessExitStatus=", 0) == 0) success += " " + line.substr(18);
+  }
+  std::istringstream codes(success);
+  std::vector<std::string> counted;
+  for (std::string code; codes >> code;) counted.push_back(code);
+  EXPECT_NE(std::find(counted.begin(), counted.end(), std::to_string(r.exit_code)), counted.end())
+      << "exit " << r.exit_code << ", SuccessExitStatus:" << success;
 }
 
 // The installed script with nothing but the board set: the programs and the

@@ -121,7 +121,7 @@ TEST_P(NodeStatusLeftoverTest, NewRecordWrittenAndNothingElseTouched) {
 INSTANTIATE_TEST_SUITE_P(Leftovers, NodeStatusLeftoverTest,
                          ::testing::Values(LeftoverCase{"LinkToVictim", true},
                                            LeftoverCase{"StaleTempFile", false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test_case) { return std::string(test_case.param.what); });
 
 }  // namespace
 }  // namespace orv

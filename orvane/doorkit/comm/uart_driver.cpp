@@ -9,9 +9,6 @@
 
 namespace orv {
 
-const UartPortEntry UartPortTable[8] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},  {0x2E8, 3},
-                                        {0x4220, 3}, {0x4228, 3}, {0x5220, 3}, {0x5228, 3}};
-
 UartReceiveRing ReceiveRing;
 std::atomic<bool> TransmitPaused{false};
 bool CtsHandshake = true;

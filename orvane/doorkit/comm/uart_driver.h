@@ -12,12 +12,9 @@
 
 namespace orv {
 
-struct UartPortEntry {
-  uint16_t BaseAddress;
-  uint8_t Irq;
-};
-// Indexed by port number - 1.
-extern const UartPortEntry UartPortTable[8];
+// Indexed by port number - 1: the PC's own table.
+using UartPortEntry = PcSerialPort;
+inline constexpr const UartPortEntry (&UartPortTable)[8] = kPcSerialPorts;
 
 // 8193 cells, at most 8192 characters held. Head and the cells are written
 // only by the handler, Tail only by UartReadChar; Count by both, each change

@@ -14,8 +14,8 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/doorkit/supervision/supervision.h"
-#include "orvane/platform/dos/process.h"
 #include "orvane/platform/console/screen.h"
+#include "orvane/platform/dos/process.h"
 
 namespace orv {
 namespace {
@@ -141,6 +141,8 @@ struct HotKey {
   uint8_t scan;
   void (*action)();
   HotKeyResult result;
+  // Needs no key wait and writes little: acts while the door's output waits.
+  bool while_output_waits = false;
 };
 
 using R = HotKeyResult;
@@ -153,20 +155,20 @@ constexpr HotKey kGetKeyTable[] = {
     {kF1, ChatOne, R::kAnswerCr},
     {kF2, ChatTwo, R::kAnswerCr},
     {kF3, SplitChat, R::kAnswerCr},
-    {kF10, ToggleStatusDisplay, R::kKeepWaiting},
+    {kF10, ToggleStatusDisplay, R::kKeepWaiting, true},
     {kAltA, ToggleGraphics, R::kKeepWaiting},
-    {kAltI, StepStatusPage, R::kKeepWaiting},
+    {kAltI, StepStatusPage, R::kKeepWaiting, true},
     {kAltM, ToggleLineMode, R::kKeepWaiting},
     {kAltC, ToggleFlagC, R::kKeepWaiting},
     {kF7, ToggleFlagC, R::kKeepWaiting},
     {kAltV, ViewLocalFile, R::kAnswerZero},
-    {kPgUp, MoreTime, R::kAnswerZero},
-    {kPgDn, LessTime, R::kAnswerZero},
+    {kPgUp, MoreTime, R::kAnswerZero, true},
+    {kPgDn, LessTime, R::kAnswerZero, true},
     {kAltF, ToggleFlagF, R::kKeepWaiting},
     {kAltG, ToggleFileDisplay, R::kKeepWaiting},
-    {kAltH, SysopHangup, R::kAnswerZero},
-    {kAltX, SysopExit, R::kAnswerZero},
-    {kAltL, LockOut, R::kAnswerZero},
+    {kAltH, SysopHangup, R::kAnswerZero, true},
+    {kAltX, SysopExit, R::kAnswerZero, true},
+    {kAltL, LockOut, R::kAnswerZero, true},
     {kAltQ, ToggleCapture, R::kKeepWaiting},
 };
 
@@ -272,6 +274,14 @@ bool GetKeyHotKeyActs(uint8_t scan_code) {
   if (scan_code >= kAlt1 && scan_code <= kAlt0) return true;
   for (const HotKey& key : kGetKeyTable) {
     if (key.scan == scan_code) return true;
+  }
+  return false;
+}
+
+bool OutputWaitHotKeyActs(uint8_t scan_code) {
+  if (scan_code >= kAlt1 && scan_code <= kAlt0) return true;
+  for (const HotKey& key : kGetKeyTable) {
+    if (key.scan == scan_code) return key.while_output_waits;
   }
   return false;
 }

@@ -20,6 +20,9 @@ HotKeyResult ChatHotKey(uint8_t scan_code);
 // True when GetKeyHotKey has an action for the scan code beyond recording an
 // arrow: a key reader that names keys leaves these to it.
 bool GetKeyHotKeyActs(uint8_t scan_code);
+// True for the hot keys that act while the door's output waits (the status
+// pages, F10, the time keys and the ends): they need no key wait.
+bool OutputWaitHotKeyActs(uint8_t scan_code);
 // Counts the hot keys that wrote to the caller's screen (a chat, the local
 // file view, a macro): a line editor compares it to know when to redraw.
 uint32_t HotKeyScreens();

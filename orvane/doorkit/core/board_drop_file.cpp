@@ -1,6 +1,7 @@
 #include "orvane/doorkit/core/board_drop_file.h"
 
 #include "orvane/platform/dos/small_file.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 namespace {
@@ -8,9 +9,7 @@ namespace {
 std::string UpperName(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : name) c = AsciiUpper(c);
   return name;
 }
 

@@ -25,10 +25,6 @@ bool HasControl(std::string_view s) {
   return false;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::string ShownLine(std::string_view bytes) {
@@ -164,7 +160,9 @@ bool DropLines::Word(int line, const char* what, std::string_view words, int* in
     if (end == std::string_view::npos) end = words.size();
     const std::string_view word = words.substr(start, end - start);
     bool same = word.size() == written.size();
-    for (size_t k = 0; same && k < word.size(); ++k) same = Upper(word[k]) == Upper(written[k]);
+    for (size_t k = 0; same && k < word.size(); ++k) {
+      same = AsciiUpper(word[k]) == AsciiUpper(written[k]);
+    }
     if (same) {
       *index = i;
       return true;

@@ -70,6 +70,11 @@ inline DropFileRecord& Drop() {
 // The running session; a static blank session stands in before startup and
 // after the kit is released, so late readers never follow a null pointer.
 DoorSession& Session();
+// True once startup has built the session, until the kit is released: what
+// may be read of the session for real rather than its blank stand-in.
+inline bool SessionBuilt() {
+  return Kit().Kit != nullptr && Kit().Kit->Session != nullptr;
+}
 
 // The command line as the board passed it (argument 0 is the program), the
 // kit's own options taken out (Options()).

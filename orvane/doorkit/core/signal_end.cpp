@@ -14,10 +14,6 @@
 namespace orv {
 namespace {
 
-bool SessionBuilt() {
-  return Kit().Kit != nullptr && Kit().Kit->Session != nullptr;
-}
-
 // Without a caller the sysop is the session: when the sysop's terminal goes
 // away (its SIGHUP, or its end of file) nobody is left to end it. A caller's
 // session goes on headless instead.

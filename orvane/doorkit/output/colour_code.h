@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "orvane/util/strings.h"
+
 namespace orv {
 
 struct ColourCode {
@@ -31,8 +33,7 @@ inline ColourCode ColourCodeOf(char foreground, char background) {
   static constexpr uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   using colour_code_internal::HexValue;
   const int fg = HexValue(foreground);
-  if (background >= 'a' && background <= 'z') background = static_cast<char>(background - 32);
-  const int bg = HexValue(background);
+  const int bg = HexValue(AsciiUpper(background));
   ColourCode code{};
   code.params[0] = fg < 0 || fg >= 8 ? 1 : 0;
   code.params[1] = static_cast<uint8_t>(30 + (fg < 0 ? 0 : kAnsiColour[fg & 7]));

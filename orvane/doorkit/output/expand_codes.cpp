@@ -21,10 +21,6 @@ constexpr char kPromptKey = '\x01';  // Ctrl-A: the press-a-key prompt
 // A width suffix's width is held to what one text can show.
 constexpr int kMaxFieldWidth = 255;
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Positions count from 1; beyond the text the character is 0.
 char At(const Text& text, int position) {
   return text[position - 1];
@@ -32,7 +28,7 @@ char At(const Text& text, int position) {
 
 bool IsSuffixStart(const Text& text, int position) {
   if (At(text, position) != ':') return false;
-  const char letter = Upper(At(text, position + 1));
+  const char letter = AsciiUpper(At(text, position + 1));
   return letter == 'A' || letter == 'B';
 }
 
@@ -173,7 +169,7 @@ void WidthSuffix(ExpansionState& s, const Text& text, Pieces& pieces) {
   s.AfterCode = false;
   ++s.ScanPosition;  // onto the letter
   const char letter = At(text, s.ScanPosition);
-  const bool right = Upper(letter) == 'B';
+  const bool right = AsciiUpper(letter) == 'B';
   s.WidthDigits.Clear();
   int position = s.ScanPosition + 1;
   while (s.WidthDigits.Length() < 5 && position <= text.Length() && At(text, position) != '@') {
@@ -224,8 +220,9 @@ bool CallerHasAnsi() {
   // Read in the record itself: it is asked for every piece of text written.
   // A length byte past the field's room reads as the whole field.
   const uint8_t* mode = Drop().Data() + DropFileRecord::kGraphicsMode.offset;
-  return mode[0] >= 3 && Upper(static_cast<char>(mode[1])) == 'A' &&
-         Upper(static_cast<char>(mode[2])) == 'N' && Upper(static_cast<char>(mode[3])) == 'S';
+  return mode[0] >= 3 && AsciiUpper(static_cast<char>(mode[1])) == 'A' &&
+         AsciiUpper(static_cast<char>(mode[2])) == 'N' &&
+         AsciiUpper(static_cast<char>(mode[3])) == 'S';
 }
 
 void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
@@ -264,10 +261,10 @@ void ExpandCodes(const Text& text, Pieces* pieces, bool perform_actions) {
       continue;
     }
     const int p = s.ScanPosition;
-    if (Upper(At(text, p + 1)) == 'C' && Upper(At(text, p + 2)) == 'L' &&
-        Upper(At(text, p + 3)) == 'S' && At(text, p + 4) == '@') {
+    if (AsciiUpper(At(text, p + 1)) == 'C' && AsciiUpper(At(text, p + 2)) == 'L' &&
+        AsciiUpper(At(text, p + 3)) == 'S' && At(text, p + 4) == '@') {
       ClearScreenCode(s, out);
-    } else if (Upper(At(text, p + 1)) == 'X' && p < text.Length()) {
+    } else if (AsciiUpper(At(text, p + 1)) == 'X' && p < text.Length()) {
       ColourCodeItem(s, text, out);
     } else if (c == '@') {
       NamedCode(s, text, out, perform_actions);

@@ -12,14 +12,11 @@
 #include "orvane/platform/dos/process.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
 #include "orvane/util/time_text.h"
 
 namespace orv {
 namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The character at a position counted from 1; 0 beyond the text, so no code
 // ever reads past its end.
@@ -234,7 +231,7 @@ constexpr NamedCode kNamedCodes[] = {
 
 bool NameAt(const Text& text, int position, std::string_view name) {
   for (size_t i = 0; i < name.size(); ++i) {
-    if (Upper(At(text, position + static_cast<int>(i))) != name[i]) return false;
+    if (AsciiUpper(At(text, position + static_cast<int>(i))) != name[i]) return false;
   }
   return true;
 }
@@ -283,7 +280,7 @@ Text BytesAvailableText() {
 
 bool MatchNamedCode(CodeContext& context) {
   ExpansionState& s = context.state;
-  const int letter = Upper(At(context.text, s.ScanPosition)) - 'A';
+  const int letter = AsciiUpper(At(context.text, s.ScanPosition)) - 'A';
   if (letter < 0 || letter >= 26) return false;
   for (int k = kNamesByLetter.first[letter]; k < kNamesByLetter.first[letter + 1]; ++k) {
     const NamedCode& code = kNamedCodes[kNamesByLetter.order[k]];

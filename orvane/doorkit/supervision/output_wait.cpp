@@ -11,18 +11,6 @@
 namespace orv {
 namespace {
 
-enum Scan : uint8_t {
-  kAltI = 23,
-  kAltL = 38,
-  kAltH = 35,
-  kAltX = 45,
-  kF10 = 68,
-  kPgUp = 73,
-  kPgDn = 81,
-  kAlt1 = 120,
-  kAlt0 = 129,
-};
-
 // Only extended keys at the front of what the sysop typed act: ordinary keys
 // are the door's input, and what follows them keeps its order behind them.
 void RunWaitingHotKeys() {
@@ -39,18 +27,8 @@ void RunWaitingHotKeys() {
 }  // namespace
 
 bool OutputWaitHotKey(int scan_code) {
-  switch (scan_code) {
-    case kAltH:
-    case kAltX:
-    case kAltL:
-    case kPgUp:
-    case kPgDn:
-    case kF10:
-    case kAltI:
-      return true;
-    default:
-      return scan_code >= kAlt1 && scan_code <= kAlt0;
-  }
+  return scan_code >= 0 && scan_code <= 255 &&
+         OutputWaitHotKeyActs(static_cast<uint8_t>(scan_code));
 }
 
 void SuperviseOutputWait() {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,12 +26,7 @@ constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kPowerOnMask = 0xB8;  // timer, keyboard, cascade and disk open
 constexpr size_t kLogLimit = 1 << 20;
 
-struct PortEntry {
-  uint16_t base;
-  int irq;
-};
-constexpr PortEntry kPcPorts[kLinePorts] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},  {0x2E8, 3},
-                                            {0x4220, 3}, {0x4228, 3}, {0x5220, 3}, {0x5228, 3}};
+static_assert(std::size(kPcSerialPorts) == kLinePorts);
 
 using hardware_detail::g_cpu_owner;
 using hardware_detail::g_logging;
@@ -74,7 +70,7 @@ void ServeInline(bool on) {
   Hardware& hw = Hw();
   for (int i = 0; i < kLinePorts; ++i) {
     Uart8250* u = on ? hw.uarts[static_cast<size_t>(i)].get() : nullptr;
-    g_uart_of_block[kPcPorts[i].base / 8].store(u, std::memory_order_relaxed);
+    g_uart_of_block[kPcSerialPorts[i].BaseAddress / 8].store(u, std::memory_order_relaxed);
   }
 }
 
@@ -83,8 +79,8 @@ void MakeUarts() {
   std::lock_guard<std::mutex> lock(hw.setup_mu);
   if (hw.made) return;
   for (int i = 0; i < kLinePorts; ++i) {
-    hw.uarts[static_cast<size_t>(i)] =
-        std::make_unique<Uart8250>(kPcPorts[i].base, kPcPorts[i].irq, LineForPort(i + 1));
+    hw.uarts[static_cast<size_t>(i)] = std::make_unique<Uart8250>(
+        kPcSerialPorts[i].BaseAddress, kPcSerialPorts[i].Irq, LineForPort(i + 1));
   }
   hw.made.store(true, std::memory_order_release);
   ServeInline(!g_logging);
@@ -95,7 +91,9 @@ Uart8250* UartAt(uint16_t port) {
   Hardware& hw = Hw();
   if (!hw.made.load(std::memory_order_acquire)) MakeUarts();
   for (int i = 0; i < kLinePorts; ++i) {
-    if (kPcPorts[i].base / 8 == port / 8) return hw.uarts[static_cast<size_t>(i)].get();
+    if (kPcSerialPorts[i].BaseAddress / 8 == port / 8) {
+      return hw.uarts[static_cast<size_t>(i)].get();
+    }
   }
   return nullptr;
 }

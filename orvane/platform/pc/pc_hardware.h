@@ -16,6 +16,16 @@
 
 namespace orv {
 
+// The PC's table of serial ports, indexed by port number - 1: the hardware
+// is set up from it and the kit's UART driver addresses the ports by it.
+struct PcSerialPort {
+  uint16_t BaseAddress;
+  uint8_t Irq;
+};
+inline constexpr PcSerialPort kPcSerialPorts[8] = {{0x3F8, 4},  {0x2F8, 3},  {0x3E8, 4},
+                                                   {0x2E8, 3},  {0x4220, 3}, {0x4228, 3},
+                                                   {0x5220, 3}, {0x5228, 3}};
+
 namespace hardware_detail {
 extern std::atomic<bool> g_logging;
 // Who holds the interrupt flag the slow way: a mark of the flow's own, null
