@@ -108,7 +108,8 @@ bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool ut
     *fault = path + ": " + line.handle_fault;
     return false;
   }
-  if (line.handle < 0 && file.format == BoardDropFormat::kDoor32Sys) {
+  // Only DOOR32.SYS hands over a handle; it names no COM port.
+  if (line.handle < 0 && line.com_port == 0) {
     *fault = path + ": line 2: handle -1: the board handed no socket; name the caller's line " +
              "with --line (e.g. --line stdio, --line tcp:127.0.0.1:PORT) or " + name;
     return false;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -161,11 +162,35 @@ bool OpenTerminal(Console& c) {
   return true;
 }
 
+// The process's controlling terminal, from /proc: a descriptor of /dev/tty
+// stats as that node, not as the terminal behind it.
+bool ControllingTerminal(dev_t* device) {
+  FILE* f = std::fopen("/proc/self/stat", "re");
+  if (f == nullptr) return false;
+  char buf[1024];
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  // After the command's name: state, parent, group, session, terminal.
+  const char* rest = std::strrchr(buf, ')');
+  char state = 0;
+  long parent = 0, group = 0, session = 0;
+  unsigned long tty = 0;
+  if (rest == nullptr ||
+      std::sscanf(rest + 1, " %c %ld %ld %ld %lu", &state, &parent, &group, &session, &tty) != 5 ||
+      tty == 0) {
+    return false;
+  }
+  *device = static_cast<dev_t>(tty);
+  return true;
+}
+
 // The terminal behind `fd`, when it is one.
 bool TerminalDevice(int fd, dev_t* device) {
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) return false;
   *device = st.st_rdev;
+  if (st.st_rdev == makedev(5, 0)) return ControllingTerminal(device);
   return true;
 }
 
@@ -239,6 +264,7 @@ bool ConsoleTerminalIs(int fd) {
 }
 
 bool ConsoleTerminalIsPath(const std::string& path) {
+  // Never opened here: opening a serial device raises its DTR.
   struct stat st {};
   dev_t console = 0;
   return TerminalDevice(C().fd, &console) && stat(path.c_str(), &st) == 0 &&
