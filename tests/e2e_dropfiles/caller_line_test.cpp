@@ -442,6 +442,23 @@ TEST(CallerLine, AFailedStartIsInTheNodeLog) {
     EXPECT_FALSE(PathExists(door.dir + "/LOG1.TXT"));
   }
   {
+    SCOPED_TRACE("a line that cannot be opened");
+    DoorDir door;
+    WriteFile(door.dir + "/DOOR32.SYS", Door32WithHandle("-1"));
+    int port = 0;
+    {
+      Listener gone;  // a port nobody listens on once it is closed
+      port = gone.port;
+    }
+    ASSERT_GT(port, 0);
+    const std::string line = "tcp:127.0.0.1:" + std::to_string(port);
+    const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "DOOR32.SYS", "--line", line});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string log = ReadFile(door.dir + "/LOG1.TXT");
+    EXPECT_EQ(log.rfind("12:00:00  ORVANE_COM1=" + line + ": cannot connect", 0), 0u) << log;
+    EXPECT_NE(log.find("12:00:00  Fossil driver is not loaded"), std::string::npos) << log;
+  }
+  {
     SCOPED_TRACE("an ORVANE board: its node log, before and after its settings are read");
     TestBoard board;
     std::filesystem::create_directory(board.Path("logs"));

@@ -184,6 +184,7 @@ void CheckNodeArgument(const Text& arg1, int node) {
 }  // namespace
 
 void DoorStartup() {
+  BeginStartupLog();
   InstallEndSignals();
   ResetAnsiState();
 
@@ -291,6 +292,7 @@ void DoorStartup() {
   }
   screen.Window(1, 3, TextScreen::kColumns, s.ScreenRows - 2);
   screen.GotoXY(kit.SavedCursorColumn, kit.SavedCursorRow - 2);
+  EndStartupLog();
 }
 
 }  // namespace orv

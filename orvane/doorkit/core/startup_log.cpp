@@ -12,6 +12,8 @@
 namespace orv {
 namespace {
 
+bool g_starting = false;
+
 // The node as far as the start got: the kit's, else argument 1, else 1.
 int KnownNode() {
   if (Kit().NodeNumber != 0) return Kit().NodeNumber;
@@ -59,7 +61,16 @@ std::string StartupLogName() {
   return door_dir.empty() ? file.Str() : (DirectoryPrefix(Text(door_dir)) + file).Str();
 }
 
+void BeginStartupLog() {
+  g_starting = true;
+}
+
+void EndStartupLog() {
+  g_starting = false;
+}
+
 void LogStartupFault(const std::string& line) {
+  if (!g_starting) return;
   const std::string name = StartupLogName();
   if (name.empty()) return;
   TextFile file;

@@ -13,7 +13,10 @@ namespace orv {
 // names no --log: it writes nothing.
 std::string StartupLogName();
 
-// Appends "HH:MM:SS  line" to that file; quietly nothing when it cannot.
+// Appends "HH:MM:SS  line" to that file while the kit is starting (between
+// the two calls below); quietly nothing when it cannot.
 void LogStartupFault(const std::string& line);
+void BeginStartupLog();
+void EndStartupLog();
 
 }  // namespace orv
