@@ -175,8 +175,8 @@ TEST(DoorOptions, TheNamedLineTheStandardStreamsAndTheFilesCharacterSet) {
     int handle;
     const char* handle_fault;
     bool file_utf8;
-    const char* preset;  // ORVANE_COM1 before, nullptr: unset
-    const char* named;   // --line
+    const char* preset;   // ORVANE_COM1 before, nullptr: unset
+    const char* named;    // --line
     const char* setting;  // after; nullptr: refused
     const char* fault;    // the refusal's start
   };
@@ -219,8 +219,8 @@ TEST(DoorOptions, TheNamedLineTheStandardStreamsAndTheFilesCharacterSet) {
     }
     ASSERT_TRUE(ok) << fault;
     EXPECT_EQ(GetEnvironment("ORVANE_COM1").Str(), c.setting);
-    EXPECT_EQ(used, c.kind == K::kSocket && c.handle >= 0 && !*c.named && !c.preset ? c.handle
-                                                                                    : -1);
+    EXPECT_EQ(used,
+              c.kind == K::kSocket && c.handle >= 0 && !*c.named && !c.preset ? c.handle : -1);
     EXPECT_NE(Config().BaudRate(), 0) << "a line, not a local session";
   }
   unsetenv("ORVANE_COM1");

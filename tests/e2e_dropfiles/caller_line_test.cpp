@@ -303,8 +303,9 @@ TEST(CallerLine, TheNodeLockIsNeverOpenedThroughALink) {
   pair.Send("x");
   const RunResult r = door.Run(ORV_HELLO_DOOR_BIN, {"-D", "DOOR32.SYS"}, {}, {pair.door});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Node 1: the lock file ./ORVLOCK.1 is a symbolic link; the door does not "
-                   "follow it: remove the link\n");
+  EXPECT_EQ(r.err,
+            "Node 1: the lock file ./ORVLOCK.1 is a symbolic link; the door does not "
+            "follow it: remove the link\n");
   EXPECT_EQ(ReadFile(target), "keep");
   EXPECT_EQ(pair.Receive(), "");
 }
@@ -409,8 +410,8 @@ TEST(CallerLine, TheDefaultConsoleStaysOffTheCallersTerminal) {
     std::string rows;
     for (int row = 1; row <= 25; ++row) rows += view.RowText(row) + "\n";
     // The status rows' labels; the caller's own text may overwrite some.
-    const bool status = Shows(view, "User:") || Shows(view, "Location:") ||
-                        Shows(view, "Heap memory:");
+    const bool status =
+        Shows(view, "User:") || Shows(view, "Location:") || Shows(view, "Heap memory:");
     EXPECT_EQ(status, c.status_rows) << rows;
   }
 }

@@ -28,7 +28,7 @@ struct BoardLine {
   // kStdio: the caller on the door's standard streams.
   enum class Kind : uint8_t { kLocal, kSerial, kSocket, kStdio };
   Kind kind = Kind::kLocal;
-  int handle = -1;   // an inherited descriptor (DOOR32.SYS), else -1
+  int handle = -1;  // an inherited descriptor (DOOR32.SYS), else -1
   // What is wrong with the file's handle, "line N: what"; a line named by the
   // sysop or the board's command line leaves it unread, so it is kept here.
   std::string handle_fault;

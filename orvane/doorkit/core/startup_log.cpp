@@ -27,7 +27,8 @@ Text BoardLogDirectory(int node) {
   const Text home = GetEnvironment("ORVANE");
   if (home.Empty() || Options().local) return {};
   if (Kit().Kit) return Config().LogPath();
-  const Text name = StripTrailingBackslash(home) + "\\CONFIG." + IntToText(static_cast<int16_t>(node), 0);
+  const Text name =
+      StripTrailingBackslash(home) + "\\CONFIG." + IntToText(static_cast<int16_t>(node), 0);
   if (!FileExists(name)) return {};
   SystemConfigRecord cfg;
   RecordFile file;

@@ -267,8 +267,8 @@ bool ConsoleTerminalIsPath(const std::string& path) {
   // Never opened here: opening a serial device raises its DTR.
   struct stat st {};
   dev_t console = 0;
-  return TerminalDevice(C().fd, &console) && stat(path.c_str(), &st) == 0 &&
-         S_ISCHR(st.st_mode) && st.st_rdev == console;
+  return TerminalDevice(C().fd, &console) && stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+         st.st_rdev == console;
 }
 
 void ConsoleGiveUp() {

@@ -6,10 +6,9 @@
 // device path; unset means "tty" when the process has one. Headless otherwise.
 #pragma once
 
-#include <string>
-
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "orvane/util/text.h"
