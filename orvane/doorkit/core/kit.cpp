@@ -6,6 +6,7 @@
 #include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/testing.h"
+#include "orvane/platform/dos/inherited_fds.h"
 
 namespace orv {
 namespace {
@@ -41,6 +42,8 @@ void ResetKit() {
 }
 
 void SetCommandLine(int argc, char** argv) {
+  // The first thing every start does, before the kit opens anything.
+  TakeInheritedDescriptors();
   Args() = TakeDoorOptions(std::vector<std::string>(argv, argv + argc), &Options());
 }
 

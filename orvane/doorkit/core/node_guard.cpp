@@ -34,6 +34,9 @@ void HoldNode(const Text& dir, int node) {
       SysopNote("Node " + std::to_string(node) + ": cannot make the lock file " + path + ": " +
                 why + "; a second door on this node is not kept out");
       return;
+    case NodeLockResult::kLink:
+      StartupFault("Node " + std::to_string(node) + ": the lock file " + path +
+                   " is a symbolic link; the door does not follow it: remove the link");
   }
 }
 
