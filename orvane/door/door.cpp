@@ -102,6 +102,16 @@ void Door::PrintRawLn(std::string_view text) {
   PrintLn();
 }
 
+void Door::Clear() {
+  print::WriteDoorText("@CLS@");
+}
+
+void Door::Flush() {
+  if (InputAfterEnd()) return;
+  BeforeInput();
+  print::Flush();
+}
+
 bool Door::ShowFile(std::string_view name) {
   if (session_end::Ended() || name.empty()) return false;
   return DisplayFile(FileOfLanguage(name));
