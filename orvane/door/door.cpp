@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "orvane/door/caller_prompt.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/kit.h"
@@ -153,7 +154,7 @@ char Door::HotkeyMenu(std::string_view file, std::string_view keys) {
 
 void Door::PressAnyKey() {
   if (InputAfterEnd()) return;
-  PressKeyPrompt();
+  print::PressKeyPrompt();
 }
 
 orv::Caller Door::Caller() const {

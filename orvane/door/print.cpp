@@ -3,6 +3,7 @@
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
+#include "orvane/door/caller_prompt.h"
 #include "orvane/door/session_end.h"
 #include "orvane/door/session_info.h"
 #include "orvane/door/testing.h"
@@ -105,8 +106,10 @@ void WriteStep(const TextStep& step) {
       if (CallerHasAnsi()) DoorWrite(Text(step.text));
       return;
     case TextStep::Kind::kAction:
-    case TextStep::Kind::kPrompt:
       DoorWrite(Text(step.text));
+      return;
+    case TextStep::Kind::kPrompt:
+      PressKeyPrompt();
       return;
   }
 }

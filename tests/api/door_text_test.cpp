@@ -257,6 +257,14 @@ TEST_F(DoorTextTest, ACallerWithoutAnsiGetsNoCursorSequence) {
   print::Print("@X0E@CLS@@GOTOXY:10,5@Hi@UP@@DOWN@@LEFT@@RIGHT@ {}!", "you");
   // The clear is the form feed such a terminal takes; nothing else but text.
   EXPECT_EQ(SentBytes(), "\fHi you!");
+  // The press-a-key prompt is erased without a cursor sequence.
+  for (const char* text : {"Name\x01" "Age", "Name@PAUSE@Age"}) {
+    sent_.clear();
+    keys_ = " ";
+    print::WriteDoorText(text);
+    EXPECT_EQ(SentBytes(), "NamePress a key \r" + std::string(78, ' ') + "\rAge") << text;
+    EXPECT_TRUE(keys_.empty()) << text;
+  }
   sent_.clear();
   Drop().SetGraphicsMode("ANS");
   print::Print("@UP@@LEFT@");
