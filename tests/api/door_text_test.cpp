@@ -258,7 +258,9 @@ TEST_F(DoorTextTest, ACallerWithoutAnsiGetsNoCursorSequence) {
   // The clear is the form feed such a terminal takes; nothing else but text.
   EXPECT_EQ(SentBytes(), "\fHi you!");
   // The press-a-key prompt is erased without a cursor sequence.
-  for (const char* text : {"Name\x01" "Age", "Name@PAUSE@Age"}) {
+  for (const char* text : {"Name\x01"
+                           "Age",
+                           "Name@PAUSE@Age"}) {
     sent_.clear();
     keys_ = " ";
     print::WriteDoorText(text);
