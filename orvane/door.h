@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "orvane/door/input.h"
 #include "orvane/door/cp437_text.h"
+#include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
 #include "orvane/door/session_end.h"

@@ -109,7 +109,12 @@ void WriteStep(const TextStep& step) {
       DoorWrite(Text(step.text));
       return;
     case TextStep::Kind::kPrompt:
-      PressKeyPrompt();
+      // The kit's own for ANSI callers, with its capture copy.
+      if (CallerHasAnsi()) {
+        DoorWrite(Text(step.text));
+      } else {
+        PressKeyPrompt();
+      }
       return;
   }
 }
