@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "orvane/door/cp437_text.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
@@ -74,6 +75,11 @@ class Door {
   void PrintTextLn(std::string_view text);
   void PrintRaw(std::string_view text);  // bytes as they are, no codes
   void PrintRawLn(std::string_view text);
+  // Clears the caller's screen, the cursor at the top left on every line.
+  void Clear();
+  // Sends what waits for the caller now (before the door computes a while);
+  // a wait like the input calls.
+  void Flush();
   // A display file of the caller's language (name.ORV/.ANS/.ASC): page
   // pause, codes. False when there is none.
   bool ShowFile(std::string_view name);

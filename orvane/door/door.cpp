@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "orvane/door/caller_prompt.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/board_drop_start.h"
@@ -106,6 +107,16 @@ void Door::PrintRawLn(std::string_view text) {
   PrintLn();
 }
 
+void Door::Clear() {
+  print::WriteDoorText("@CLS@");
+}
+
+void Door::Flush() {
+  if (InputAfterEnd()) return;
+  BeforeInput();
+  print::Flush();
+}
+
 bool Door::ShowFile(std::string_view name) {
   if (session_end::Ended() || name.empty()) return false;
   return DisplayFile(FileOfLanguage(name));
@@ -147,7 +158,7 @@ char Door::HotkeyMenu(std::string_view file, std::string_view keys) {
 
 void Door::PressAnyKey() {
   if (InputAfterEnd()) return;
-  PressKeyPrompt();
+  print::PressKeyPrompt();
 }
 
 orv::Caller Door::Caller() const {

@@ -1,9 +1,15 @@
 #include "orvane/door/print.h"
 
+#include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
+#include "orvane/door/caller_prompt.h"
 #include "orvane/door/session_end.h"
+#include "orvane/door/session_info.h"
 #include "orvane/door/testing.h"
+#include "orvane/door/text_steps.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/line/lines.h"
 #include "orvane/util/strings.h"
 
 namespace orv::print {
@@ -76,6 +82,43 @@ std::string& Prompt() {
   return line;
 }
 
+void WritePieces(std::string_view text) {
+  for (std::string_view piece : DoorTextPieces(text)) DoorWrite(Text(piece));
+}
+
+// A UTF-8 line already homes after a clear (a terminal of today keeps the
+// cursor where it was); on the others the door's clear homes it itself.
+void Clear(std::string_view code) {
+  DoorWrite(Text(code));
+  if (CallerHasAnsi() && !session_info::CurrentCaller().utf8) DoorWrite(Text("\x1b[H"));
+}
+
+void WriteStep(const TextStep& step) {
+  switch (step.kind) {
+    case TextStep::Kind::kText:
+      WritePieces(step.text);
+      return;
+    case TextStep::Kind::kClear:
+      Clear(step.text);
+      return;
+    case TextStep::Kind::kCursor:
+      // A terminal without ANSI would show the sequence as text.
+      if (CallerHasAnsi()) DoorWrite(Text(step.text));
+      return;
+    case TextStep::Kind::kAction:
+      DoorWrite(Text(step.text));
+      return;
+    case TextStep::Kind::kPrompt:
+      // The kit's own for ANSI callers, with its capture copy.
+      if (CallerHasAnsi()) {
+        DoorWrite(Text(step.text));
+      } else {
+        PressKeyPrompt();
+      }
+      return;
+  }
+}
+
 }  // namespace
 
 Capture*& CurrentCapture() {
@@ -131,8 +174,18 @@ std::vector<std::string_view> CallerTextPieces(std::string_view text, size_t mos
 
 void WriteDoorText(std::string_view text) {
   if (session_end::Ended()) return;
-  for (std::string_view piece : DoorTextPieces(text)) DoorWrite(Text(piece));
+  for (const TextStep& step : DoorTextSteps(text)) {
+    // A prompt or the hang-up may have ended the session.
+    if (session_end::Ended()) return;
+    WriteStep(step);
+  }
   AppendToPrompt(Prompt(), text, true);
+}
+
+void Flush() {
+  if (session_end::Ended()) return;
+  LinesFlushAll();
+  ConsoleFlush();
 }
 
 void WriteCallerText(std::string_view text) {
