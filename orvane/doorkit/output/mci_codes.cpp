@@ -280,14 +280,14 @@ Text BytesAvailableText() {
 
 std::string_view NamedCodeName(std::string_view text, bool perform_actions) {
   if (text.empty()) return {};
-  const int letter = Upper(text[0]) - 'A';
+  const int letter = AsciiUpper(text[0]) - 'A';
   if (letter < 0 || letter >= 26) return {};
   for (int k = kNamesByLetter.first[letter]; k < kNamesByLetter.first[letter + 1]; ++k) {
     const NamedCode& code = kNamedCodes[kNamesByLetter.order[k]];
     if (code.actions_only && !perform_actions) continue;
     if (code.name.size() > text.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < code.name.size() && same; ++i) same = Upper(text[i]) == code.name[i];
+    for (size_t i = 0; i < code.name.size() && same; ++i) same = AsciiUpper(text[i]) == code.name[i];
     if (same) return code.name;
   }
   return {};
