@@ -25,6 +25,8 @@
 #include "orvane/door/window.h"
 #include "orvane/door/session_end.h"
 #include "orvane/door/session_info.h"
+#include "orvane/door/session_wait.h"
+#include "orvane/door/terminal_probe.h"
 
 namespace orv {
 
@@ -120,6 +122,15 @@ class Door {
   void Log(std::string_view text);
   // Whether the end of the session is logged and Alt-L locks out; on by default.
   void LogSession(bool on);
+
+  // Time, the sysop and the caller's terminal (orvane/door/session_wait.h,
+  // orvane/door/terminal_probe.h). Sleep and PageSysop wait as a key wait
+  // does, leaving typed keys for later; AddMinutes(-n) takes time.
+  void Sleep(std::chrono::milliseconds duration);
+  PageAnswer PageSysop(std::string_view reason, const PageOptions& options = {});
+  void AddMinutes(int minutes);
+  // Asks the caller's terminal its size and kind; a door may at its start.
+  TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout = kProbeTimeout);
 
  private:
   int RunSession(const std::function<int()>& session);

@@ -40,6 +40,26 @@ void CallerScreen::Reset() {
   utf8_left_ = 0;
 }
 
+void CallerScreen::Resize(int columns, int rows) {
+  columns = Clamp(columns, 1, kMostColumns);
+  rows = Clamp(rows, 1, kMostRows);
+  if (columns == columns_ && rows == rows_) return;
+  std::vector<ScreenCell> cells(static_cast<size_t>(columns * rows));
+  for (int r = 0; r < rows && r < rows_; ++r) {
+    for (int c = 0; c < columns && c < columns_; ++c) {
+      cells[static_cast<size_t>(r * columns + c)] = At(c, r);
+    }
+  }
+  cells_.swap(cells);
+  columns_ = columns;
+  rows_ = rows;
+  if (col_ >= columns_) wrap_pending_ = false;
+  col_ = Clamp(col_, 0, columns_ - 1);
+  row_ = Clamp(row_, 0, rows_ - 1);
+  saved_col_ = Clamp(saved_col_, 0, columns_ - 1);
+  saved_row_ = Clamp(saved_row_, 0, rows_ - 1);
+}
+
 const ScreenCell& CallerScreen::Cell(int column, int row) const {
   static const ScreenCell kOff;
   if (column < 1 || column > columns_ || row < 1 || row > rows_) return kOff;

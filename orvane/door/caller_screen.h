@@ -43,6 +43,9 @@ class CallerScreen {
   // UTF-8 on, characters come UTF-8 encoded (drawn as their CP437 glyphs).
   void Feed(std::string_view bytes);
   void SetUtf8(bool on) { utf8_ = on; }
+  // A new size (the caller's terminal told it): the cells both sizes share
+  // stay, the cursor is brought inside.
+  void Resize(int columns, int rows);
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }

@@ -198,4 +198,26 @@ bool Door::DrawBox(const Rect& area, BoxStyle style, std::string_view title) {
   return screen::DrawBox(area, style, title);
 }
 
+void Door::Sleep(std::chrono::milliseconds duration) {
+  if (InputAfterEnd()) return;
+  BeforeInput();
+  api::Sleep(duration);
+}
+
+PageAnswer Door::PageSysop(std::string_view reason, const PageOptions& options) {
+  if (InputAfterEnd()) return PageAnswer::TimedOut;
+  BeforeInput();
+  return api::PageSysop(reason, options);
+}
+
+void Door::AddMinutes(int minutes) {
+  if (session_end::Ended()) return;
+  api::AddMinutes(minutes);
+}
+
+TerminalProbe Door::ProbeTerminal(std::chrono::milliseconds timeout) {
+  if (InputAfterEnd()) return {};
+  return api::ProbeTerminal(timeout);
+}
+
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "orvane/door/key_reader.h"
 
 #include <chrono>
+#include <deque>
 #include <string>
 
 #include "orvane/doorkit/comm/com.h"
@@ -10,6 +11,7 @@
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/door/key_sequence.h"
+#include "orvane/door/terminal_probe.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/door/testing.h"
 
@@ -26,9 +28,30 @@ constexpr uint8_t kFromCaller = 2;
 // followed by anything this soon.
 constexpr int kSequenceMs = 250;
 
-// A caller byte read past the end of a sequence: the next key starts there.
-int g_held = -1;
+// Caller bytes read ahead of the door's keys (past the end of a sequence, or
+// during a probe of the terminal): the next keys start there.
+std::deque<uint8_t> g_caller_ahead;
+// The sysop's keys taken while the door slept or paged; a key held down for
+// the whole of a long sleep is not worth more than this.
+std::deque<Key> g_sysop_ahead;
+constexpr size_t kMostSysopAhead = 256;
 bool g_caller_last = false;
+
+// The caller's next byte: one read ahead first, else from the line within
+// `timeout_ms`; -1 when none comes.
+int NextCallerByte(int timeout_ms) {
+  if (!g_caller_ahead.empty()) {
+    const int byte = g_caller_ahead.front();
+    g_caller_ahead.pop_front();
+    return byte;
+  }
+  return timeout_ms > 0 ? WaitCallerByte(timeout_ms) : -1;
+}
+
+// A byte read past the end of a sequence starts the next key.
+void HoldCallerByte(int byte) {
+  g_caller_ahead.push_front(static_cast<uint8_t>(byte));
+}
 
 // The local keyboard's extended keys by BIOS scan code.
 std::optional<Code> ScanKey(uint8_t scan) {
@@ -72,29 +95,50 @@ Key CharKey(char c, bool from_sysop) {
 }
 
 // The caller's key that starts with `first`: a lone ESC is a key of its own,
-// a sequence is one named key, a sequence that is no key is dropped.
+// a sequence is one named key, a sequence that is no key is dropped, and so
+// is a reply of the terminal to a probe that came after the probe gave up.
 std::optional<Key> CallerKey(char first) {
   if (first != kEsc) return CharKey(first, false);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSequenceMs);
   std::string after;
+  bool maybe_reply = ProbeReplyAwaited();
+  bool too_long = false;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           end - std::chrono::steady_clock::now())
                           .count();
-    const int byte = left > 0 ? WaitCallerByte(static_cast<int>(left)) : -1;
+    const int byte = NextCallerByte(static_cast<int>(left));
     if (byte < 0) {
       // Cut off: a partial sequence is dropped, a lone ESC kept.
       if (after.empty()) return CharKey(kEsc, false);
       return std::nullopt;
     }
-    if (after.size() >= kMostSequence) {
+    if (!maybe_reply && (too_long || after.size() >= kMostSequence)) {
       // Too long for any key: the rest of it goes with it, as far as it
       // comes in time.
       if (byte >= 0x20 && byte <= 0x3F) continue;
-      if (byte < 0x40 || byte > 0x7E) g_held = byte;
+      if (byte < 0x40 || byte > 0x7E) HoldCallerByte(byte);
       return std::nullopt;
     }
     after += static_cast<char>(byte);
+    if (maybe_reply) {
+      const ReplyStep reply = ReadProbeReply(after);
+      if (reply.state == ReplyState::Incomplete) continue;
+      if (reply.state != ReplyState::NotReply) {
+        TakeLateProbeReply(reply);
+        return std::nullopt;
+      }
+      maybe_reply = false;
+      if (after.size() > kMostSequence) {
+        // What looked like a reply grew past any key.
+        if (byte >= 0x20 && byte <= 0x3F) {
+          too_long = true;
+          continue;
+        }
+        if (byte < 0x40 || byte > 0x7E) HoldCallerByte(byte);
+        return std::nullopt;
+      }
+    }
     const SequenceStep step = ReadSequence(after);
     switch (step.state) {
       case SequenceState::Incomplete:
@@ -105,10 +149,10 @@ std::optional<Key> CallerKey(char first) {
         return key;
       }
       case SequenceState::NotSequence:
-        g_held = byte;
+        HoldCallerByte(byte);
         return CharKey(kEsc, false);
       case SequenceState::Broken:
-        g_held = byte;
+        HoldCallerByte(byte);
         return std::nullopt;
       case SequenceState::Unknown:
         return std::nullopt;
@@ -146,9 +190,16 @@ KeyEvent SysopKey(char first) {
 
 KeyEvent ReadKeyEvent(bool wait) {
   DoorSession& session = Session();
-  if (g_held >= 0) {
-    const char first = static_cast<char>(g_held);
-    g_held = -1;
+  if (!g_sysop_ahead.empty()) {
+    KeyEvent event{g_sysop_ahead.front()};
+    g_sysop_ahead.pop_front();
+    session.LineCount = 1;
+    session.LastKeySource = kFromKeyboard;
+    return event;
+  }
+  if (!g_caller_ahead.empty()) {
+    const char first = static_cast<char>(g_caller_ahead.front());
+    g_caller_ahead.pop_front();
     session.LineCount = 1;
     session.LastKeySource = kFromCaller;
     return {CallerKey(first)};
@@ -186,8 +237,22 @@ KeyEvent ReadKeyEvent(bool wait) {
   return SysopKey(first);
 }
 
+void ReturnCallerBytes(std::string_view bytes) {
+  for (char c : bytes) g_caller_ahead.push_back(static_cast<uint8_t>(c));
+}
+
+bool TakeLocalKeyForLater() {
+  const char first = static_cast<char>(ConsoleReadKey());
+  Session().LastKeySource = kFromKeyboard;
+  const KeyEvent event = SysopKey(first);
+  if (event.chat) return true;
+  if (event.key && g_sysop_ahead.size() < kMostSysopAhead) g_sysop_ahead.push_back(*event.key);
+  return false;
+}
+
 void ResetKeyReaderForTests() {
-  g_held = -1;
+  g_caller_ahead.clear();
+  g_sysop_ahead.clear();
   g_caller_last = false;
 }
 

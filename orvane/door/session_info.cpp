@@ -1,11 +1,13 @@
 #include "orvane/door/session_info.h"
 
 #include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/door/session_end.h"
+#include "orvane/door/terminal_probe.h"
 #include "orvane/platform/dos/environment.h"
 #include "orvane/platform/line/line_setting.h"
 #include "orvane/platform/line/lines.h"
@@ -25,6 +27,25 @@ bool LineIsUtf8() {
   return ParseLineSetting(value.View(), &setting, &why) && setting.utf8;
 }
 
+// The board's drop file names AVATAR and RIP; ANSI and ASCII follow the
+// session's own flag, which the sysop's Alt-A turns.
+Emulation EmulationNow(const BoardDropFile& file) {
+  if (!CallerHasAnsi()) return Emulation::Ascii;
+  switch (file.emulation) {
+    case BoardDropFile::Emulation::kAvatar:
+      return Emulation::Avatar;
+    case BoardDropFile::Emulation::kRip:
+      return Emulation::Rip;
+    default:
+      return Emulation::Ansi;
+  }
+}
+
+// The board's drop file where it says, else the kit's own records.
+std::string Either(const std::string& board_file, const Text& kit) {
+  return board_file.empty() ? kit.Str() : board_file;
+}
+
 }  // namespace
 
 orv::Caller CurrentCaller() {
@@ -38,6 +59,14 @@ orv::Caller CurrentCaller() {
   caller.ansi = CallerHasAnsi();
   caller.utf8 = LineIsUtf8();
   caller.local = drop.LocalSession();
+  const BoardDropFile& file = StartDropFile();
+  api::CallerScreenSize(&caller.columns, &caller.rows);
+  caller.emulation = EmulationNow(file);
+  caller.phone = Either(file.phone, drop.PhoneNumber());
+  caller.calls = file.calls > 0 ? file.calls : drop.TotalCalls();
+  caller.user_key = file.user_key;
+  caller.board_name = Either(file.board_name, Config().BoardName());
+  caller.sysop_name = Either(file.sysop_name, Config().SysopName());
   return caller;
 }
 

@@ -4,6 +4,8 @@
 namespace orv::api {
 // Forgets a caller byte held back after a sequence.
 void ResetKeyReaderForTests();
+// Forgets the terminal's last answer and any reply awaited.
+void ResetProbeForTests();
 }  // namespace orv::api
 
 namespace orv::print {

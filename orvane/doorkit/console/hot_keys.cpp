@@ -54,7 +54,6 @@ enum Scan : uint8_t {
 constexpr int32_t kTimeStep = 300;
 
 uint32_t g_hot_key_screens = 0;
-constexpr int32_t kMostSeconds = 2147483647;
 
 int DisplayRows() {
   const int rows = Session().ScreenRows;
@@ -106,22 +105,11 @@ void ToggleFileDisplay() {
 }
 
 void MoreTime() {
-  DoorSession& session = Session();
-  session.SecondsAllowed = session.SecondsAllowed > kMostSeconds - kTimeStep
-                               ? kMostSeconds
-                               : session.SecondsAllowed + kTimeStep;
-  CheckTimeLeft();
-  UpdateStatusLine();
+  ChangeSecondsAllowed(kTimeStep);
 }
 
 void LessTime() {
-  DoorSession& session = Session();
-  // No lower limit but the type's own: the subtraction must not wrap around
-  // into a huge allowance.
-  const int64_t less = static_cast<int64_t>(session.SecondsAllowed) - kTimeStep;
-  session.SecondsAllowed = less < INT32_MIN ? INT32_MIN : static_cast<int32_t>(less);
-  CheckTimeLeft();
-  UpdateStatusLine();
+  ChangeSecondsAllowed(-kTimeStep);
 }
 
 void SysopHangup() {
@@ -209,6 +197,18 @@ HotKeyResult Dispatch(const HotKey (&table)[N], uint8_t scan_code) {
 }
 
 }  // namespace
+
+void ChangeSecondsAllowed(int64_t seconds) {
+  DoorSession& session = Session();
+  // No limit but the type's own: the sum must not wrap around into a huge
+  // allowance, nor a huge one into none.
+  const int64_t allowed = static_cast<int64_t>(session.SecondsAllowed) + seconds;
+  session.SecondsAllowed = allowed > INT32_MAX   ? INT32_MAX
+                           : allowed < INT32_MIN ? INT32_MIN
+                                                 : static_cast<int32_t>(allowed);
+  CheckTimeLeft();
+  UpdateStatusLine();
+}
 
 void ToggleStatusDisplay() {
   DropFileRecord& drop = Drop();

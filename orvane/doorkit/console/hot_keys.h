@@ -27,6 +27,11 @@ bool OutputWaitHotKeyActs(uint8_t scan_code);
 // file view, a macro): a line editor compares it to know when to redraw.
 uint32_t HotKeyScreens();
 
+// The caller's allowance changed by `seconds` as PgUp and PgDn change it:
+// kept within 32 bits, then counted (CheckTimeLeft, which may end the
+// session) and shown on the status row.
+void ChangeSecondsAllowed(int64_t seconds);
+
 // Status display off or on, the cursor keeping its screen cell (F10).
 void ToggleStatusDisplay();
 // Capture file on or off (Alt-Q).

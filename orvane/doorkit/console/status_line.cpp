@@ -201,4 +201,20 @@ void UpdateStatusLine() {
   screen.SetTextAttr(saved_attr);
 }
 
+void ShowStatusMessage(const Text& text) {
+  if (!Drop().StatusDisplayOn()) return;
+  TextScreen& screen = Screen();
+  const uint8_t saved_attr = screen.TextAttr();
+  const int saved_x = screen.WhereX();
+  const int saved_y = screen.WhereY();
+  const int rows = DisplayRows();
+  screen.Window(1, 1, TextScreen::kColumns, rows);
+  screen.GotoXY(1, 2);
+  WriteStatusText(HighlightAttribute(), PadCut(text, TextScreen::kColumns, true));
+  SetBlinking();
+  screen.Window(1, 3, TextScreen::kColumns, rows);
+  screen.GotoXY(saved_x, saved_y);
+  screen.SetTextAttr(saved_attr);
+}
+
 }  // namespace orv
