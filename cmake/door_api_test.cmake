@@ -30,3 +30,11 @@ if(ORVANE_BUILD_TESTS)
                    ${CMAKE_SOURCE_DIR})
   set_tests_properties(Build.Cp437TextIsConvertedWhenTheDoorIsCompiled PROPERTIES TIMEOUT 120)
 endif()
+# The door of the waits and the terminal probe.
+if(TARGET test_api)
+  add_executable(api_terminal_door ${CMAKE_SOURCE_DIR}/tests/api/doors/terminal_door.cpp)
+  target_link_libraries(api_terminal_door PRIVATE doorkit)
+  add_dependencies(test_api api_terminal_door)
+  target_compile_definitions(test_api PRIVATE
+                             ORV_API_TERMINAL_DOOR="$<TARGET_FILE:api_terminal_door>")
+endif()
