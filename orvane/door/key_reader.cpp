@@ -31,6 +31,7 @@ constexpr int kSequenceMs = 250;
 // Caller bytes read ahead of the door's keys (past the end of a sequence, or
 // during a probe of the terminal): the next keys start there.
 std::deque<uint8_t> g_caller_ahead;
+constexpr size_t kMostCallerAhead = 16384;
 // The sysop's keys taken while the door slept or paged; a key held down for
 // the whole of a long sleep is not worth more than this.
 std::deque<Key> g_sysop_ahead;
@@ -124,10 +125,7 @@ std::optional<Key> CallerKey(char first) {
     if (maybe_reply) {
       const ReplyStep reply = ReadProbeReply(after);
       if (reply.state == ReplyState::Incomplete) continue;
-      if (reply.state != ReplyState::NotReply) {
-        TakeLateProbeReply(reply);
-        return std::nullopt;
-      }
+      if (reply.state != ReplyState::NotReply && TakeLateProbeReply(reply)) return std::nullopt;
       maybe_reply = false;
       if (after.size() > kMostSequence) {
         // What looked like a reply grew past any key.
@@ -238,7 +236,11 @@ KeyEvent ReadKeyEvent(bool wait) {
 }
 
 void ReturnCallerBytes(std::string_view bytes) {
-  for (char c : bytes) g_caller_ahead.push_back(static_cast<uint8_t>(c));
+  for (char c : bytes) {
+    // No more than a line holds: a flood drops the rest, as an overrun would.
+    if (g_caller_ahead.size() >= kMostCallerAhead) return;
+    g_caller_ahead.push_back(static_cast<uint8_t>(c));
+  }
 }
 
 bool TakeLocalKeyForLater() {

@@ -26,6 +26,9 @@ constexpr int kMostFigure = 9999;
 constexpr int64_t kSequenceMs = 250;
 // A reply later than this after the probe gave up is taken as typed keys.
 constexpr int64_t kLateReplyMs = 30000;
+// Keys typed during the probe kept for the door, as many as a line holds;
+// a flood drops the rest, as an overrun would.
+constexpr size_t kMostKeys = 16384;
 // "CTerm" in the attributes reply: its letters as numbers.
 constexpr int kCtermName[] = {67, 84, 101, 114, 109};
 
@@ -111,9 +114,15 @@ bool ProbeReplyAwaited() {
   return (s.report_awaited || s.attributes_awaited) && MonotonicMs() < s.awaited_until;
 }
 
-void TakeLateProbeReply(const ReplyStep& reply) {
-  if (reply.state == ReplyState::CursorReport) State().report_awaited = false;
-  if (reply.state == ReplyState::Attributes) State().attributes_awaited = false;
+bool TakeLateProbeReply(const ReplyStep& reply) {
+  if (!ProbeReplyAwaited()) return false;
+  ProbeState& s = State();
+  bool* awaited = reply.state == ReplyState::CursorReport ? &s.report_awaited
+                  : reply.state == ReplyState::Attributes ? &s.attributes_awaited
+                                                          : nullptr;
+  if (awaited == nullptr || !*awaited) return false;
+  *awaited = false;
+  return true;
 }
 
 const TerminalProbe& LastProbe() {
@@ -143,15 +152,23 @@ TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout) {
   s.attributes_awaited = true;
   const int64_t end = MonotonicMs() + (timeout.count() > 0 ? timeout.count() : 0);
   s.awaited_until = end + kLateReplyMs;
+  // A sequence begun before the end may finish a little after it, never
+  // later: a flood of ESCs must not keep the probe going.
+  const int64_t last_end = end + kSequenceMs;
 
   // Keys typed meanwhile, in order, for the door; `sequence` what came after
   // an ESC while it may still be a reply.
   std::string keys;
+  const auto keep = [&keys](std::string_view bytes) {
+    if (keys.size() < kMostKeys) keys.append(bytes.substr(0, kMostKeys - keys.size()));
+  };
   std::string sequence;
   bool in_sequence = false;
   int64_t sequence_end = 0;
   while (s.report_awaited || s.attributes_awaited || in_sequence) {
-    const int64_t until = in_sequence && sequence_end > end ? sequence_end : end;
+    const int64_t until = in_sequence && sequence_end > end
+                              ? (sequence_end < last_end ? sequence_end : last_end)
+                              : end;
     const int64_t left = until - MonotonicMs();
     const int byte = left > 0 ? WaitCallerByte(static_cast<int>(left)) : -1;
     if (byte < 0) break;
@@ -162,7 +179,7 @@ TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout) {
         sequence.clear();
         sequence_end = MonotonicMs() + kSequenceMs;
       } else {
-        keys += c;
+        keep(std::string_view(&c, 1));
       }
       continue;
     }
@@ -170,14 +187,14 @@ TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout) {
     const ReplyStep step = ReadProbeReply(sequence);
     if (step.state == ReplyState::Incomplete) continue;
     if (step.state == ReplyState::NotReply) {
-      keys += kEsc;
+      keep("\x1b");
       if (c == kEsc) {
         // An ESC of its own, then perhaps the reply.
-        keys.append(sequence, 0, sequence.size() - 1);
+        keep(std::string_view(sequence).substr(0, sequence.size() - 1));
         sequence.clear();
         sequence_end = MonotonicMs() + kSequenceMs;
       } else {
-        keys += sequence;
+        keep(sequence);
         in_sequence = false;
       }
       continue;
@@ -196,7 +213,10 @@ TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout) {
   }
   // A piece cut off goes to the door as typed; the key reader still knows a
   // reply from it, should the rest come.
-  if (in_sequence) keys += kEsc + sequence;
+  if (in_sequence) {
+    keep("\x1b");
+    keep(sequence);
+  }
   ReturnCallerBytes(keys);
 
   if (!probe.answered) return probe;

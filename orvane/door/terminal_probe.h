@@ -50,7 +50,8 @@ ReplyStep ReadProbeReply(std::string_view after_esc);
 // A probe gave up on a reply a little while ago: the key reader drops it
 // when it comes (a cursor report would read as F3).
 bool ProbeReplyAwaited();
-void TakeLateProbeReply(const ReplyStep& reply);
+// True when `reply` is one still awaited, now taken; false: it is no reply.
+bool TakeLateProbeReply(const ReplyStep& reply);
 
 }  // namespace api
 }  // namespace orv

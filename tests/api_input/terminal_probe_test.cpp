@@ -224,6 +224,34 @@ TEST_F(ProbeTest, KeysTypedAroundTheRepliesReachTheDoorOnceInOrder) {
   EXPECT_EQ(from_sysop, std::vector<Key>{Char('s', true)}) << Describe(keys);
 }
 
+TEST_F(ProbeTest, AFloodOfEscapesNeitherHoldsTheProbeNorGivesAReply) {
+  // ESC after ESC, each one a sequence that might become a reply (less than
+  // the line holds: it drops the overrun), then later a reply cut by an ESC,
+  // the whole reply, and a key.
+  std::vector<Piece> flood;
+  for (int i = 0; i < 3; ++i) flood.push_back({0, std::string(4096, '\x1b')});
+  flood.push_back({1000, "\x1b[50;\x1b[50;132Rz"});
+  ScriptedTerminal terminal(caller_, flood);
+  const TerminalProbe probe = api::ProbeTerminal(milliseconds(200));
+  EXPECT_FALSE(probe.answered);
+  // Everything but the key is an ESC or dropped; the key comes, once.
+  std::vector<Key> others;
+  int escapes = 0;
+  for (;;) {
+    const Key key = api::GetKey();
+    if (key == Char('z')) break;
+    if (key == Char(27)) {
+      ++escapes;
+    } else {
+      others.push_back(key);
+    }
+  }
+  terminal.Join();
+  EXPECT_EQ(escapes, 3 * 4096) << "each ESC a key, once";
+  EXPECT_TRUE(others.empty()) << Describe(others);
+  EXPECT_FALSE(api::KeyReady().has_value());
+}
+
 TEST_F(ProbeTest, NoQuestionWithoutAnAnsiCallerOnALine) {
   Drop().SetGraphicsMode("ASC");
   EXPECT_FALSE(api::ProbeTerminal(milliseconds(200)).answered);
