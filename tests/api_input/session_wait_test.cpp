@@ -3,7 +3,12 @@
 #include "orvane/door/session_wait.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -11,12 +16,14 @@
 #include <vector>
 
 #include "orvane/doorkit/core/kit.h"
+#include "orvane/platform/console/console.h"
 #include "orvane/platform/console/screen.h"
 #include "orvane/platform/console/testing.h"
 #include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/testing.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "tests/support/pty.h"
 
 namespace orv::test {
 namespace {
@@ -114,6 +121,40 @@ TEST_F(SessionWaitTest, APageNobodyAnswersTimesOut) {
   EXPECT_EQ(Screen().AttrAt(7, 1), kHighlight);
   EXPECT_NE(Log().find("Paged the sysop: need?help"), std::string::npos) << Log();
   EXPECT_EQ(api::GetKey(), Char('k'));
+}
+
+TEST_F(SessionWaitTest, APageRingsTheSysopsTerminalAsItWaits) {
+  PtyPair pty;
+  if (!OpenPtyPair(25, 80, &pty)) GTEST_SKIP() << "no pseudo-terminal";
+  setenv("ORVANE_CONSOLE", pty.slave_path.c_str(), 1);
+  setenv("ORVANE_SCREEN_ROWS", "25", 1);
+  // What the console draws, read as it comes: the terminal never fills.
+  std::string drawn;
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    char buf[4096];
+    pollfd p{pty.master, POLLIN, 0};
+    while (!stop || poll(&p, 1, 0) > 0) {
+      if (poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = read(pty.master, buf, sizeof buf);
+      if (n <= 0) break;
+      drawn.append(buf, static_cast<size_t>(n));
+    }
+  });
+  ConsoleStart();
+  // Twelve and a half seconds of the clock: a ring at the start, after five
+  // and after ten.
+  FastClock(10);
+  const PageAnswer answer = api::PageSysop("hello", {.wait = milliseconds(12500)});
+  ConsoleStop();
+  unsetenv("ORVANE_CONSOLE");
+  unsetenv("ORVANE_SCREEN_ROWS");
+  stop = true;
+  reader.join();
+  close(pty.slave);
+  close(pty.master);
+  EXPECT_EQ(answer, PageAnswer::TimedOut);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\a'), 3);
 }
 
 TEST_F(SessionWaitTest, APageEndsWithTheSession) {
