@@ -1,6 +1,8 @@
 #include "orvane/door/terminal_probe.h"
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "orvane/door/key_reader.h"
