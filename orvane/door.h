@@ -54,6 +54,9 @@ class Door {
   // Runs once at the start of any end of the session, before the line is
   // hung up (save the game). Not run when `Run`'s function returns.
   void OnEnd(std::function<void()> fn);
+  // Runs after every chat the sysop starts (F1, F2, F3) in any key wait: a
+  // door that draws its whole screen draws it again.
+  void OnChatEnd(std::function<void()> fn);
   // The end that came, once the session has ended.
   std::optional<SessionEnded> Ended() const;
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "orvane/door/key_reader.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/kit.h"
@@ -73,6 +74,10 @@ int Door::RunSession(const std::function<int()>& session) {
 
 void Door::OnEnd(std::function<void()> fn) {
   session_end::AddOnEnd(std::move(fn));
+}
+
+void Door::OnChatEnd(std::function<void()> fn) {
+  api::AddOnChatEnd(std::move(fn));
 }
 
 std::optional<SessionEnded> Door::Ended() const {

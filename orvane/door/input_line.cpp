@@ -58,7 +58,7 @@ std::string InputLine(size_t max, const InputOptions& options) {
     } else if (session.TimeWarned && !warned) {
       Echo(line, options.mask);
     }
-    if (!event.key || event.chat || !event.key->IsChar()) continue;
+    if (!event.key || !event.key->IsChar()) continue;
     const char c = event.key->ch;
     if (c == kCr) break;
     if (c == kBs || c == kDel) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/console/hot_keys.h"
@@ -19,7 +21,6 @@ namespace {
 using Code = Key::Code;
 
 constexpr char kEsc = 27;
-constexpr char kCr = 13;
 constexpr uint8_t kFromKeyboard = 1;
 constexpr uint8_t kFromCaller = 2;
 // The rest of a sequence comes with its ESC; a caller's own ESC key is not
@@ -29,6 +30,23 @@ constexpr int kSequenceMs = 250;
 // A caller byte read past the end of a sequence: the next key starts there.
 int g_held = -1;
 bool g_caller_last = false;
+
+std::vector<std::function<void()>>& ChatEndHandlers() {
+  static std::vector<std::function<void()>> handlers;
+  return handlers;
+}
+
+// A handler that waits for keys may see another chat: it does not run itself
+// again from inside.
+void RunChatEndHandlers() {
+  static bool running = false;
+  if (running) return;
+  struct Running {
+    Running() { running = true; }
+    ~Running() { running = false; }
+  } scope;
+  for (const auto& fn : ChatEndHandlers()) fn();
+}
 
 // The local keyboard's extended keys by BIOS scan code.
 std::optional<Code> ScanKey(uint8_t scan) {
@@ -135,10 +153,8 @@ KeyEvent SysopKey(char first) {
   }
   const HotKeyResult result = GetKeyHotKey(scan);
   UpdateStatusLine();
-  if (result == HotKeyResult::kAnswerCr) {
-    event.chat = true;
-    event.key = CharKey(kCr, true);
-  }
+  // The CR the kit answers after a chat was typed by nobody.
+  event.chat = result == HotKeyResult::kAnswerCr;
   return event;
 }
 
@@ -186,9 +202,17 @@ KeyEvent ReadKeyEvent(bool wait) {
   return SysopKey(first);
 }
 
+void AddOnChatEnd(std::function<void()> fn) {
+  if (!fn) return;
+  ChatEndHandlers().push_back(std::move(fn));
+  SetChatEndHook(RunChatEndHandlers);
+}
+
 void ResetKeyReaderForTests() {
   g_held = -1;
   g_caller_last = false;
+  ChatEndHandlers().clear();
+  SetChatEndHook(nullptr);
 }
 
 }  // namespace orv::api
