@@ -92,6 +92,10 @@ class Door {
   int MinutesLeft();
   // A line in the node log (not written for a local session).
   void Log(std::string_view text);
+  // The key waits end the call (EndReason::Idle, "User timeout") after this
+  // many minutes without a key, 1 to 1440; 5 unless set. The caller is
+  // warned a minute before.
+  void SetIdleLimit(int minutes);
   // Whether the end of the session is logged and Alt-L locks out; on by default.
   void LogSession(bool on);
 

@@ -38,6 +38,7 @@ Door::Door(int argc, char** argv) {
   UartReset();
   DoorStartup();
   Session().SessionLogged = true;
+  Session().IdleWarning = true;
 }
 
 Door::~Door() {
@@ -162,6 +163,10 @@ int Door::MinutesLeft() {
 
 void Door::Log(std::string_view text) {
   session_info::LogText(text);
+}
+
+void Door::SetIdleLimit(int minutes) {
+  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) orv::SetIdleLimit(minutes, true);
 }
 
 void Door::LogSession(bool on) {

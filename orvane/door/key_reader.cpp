@@ -30,6 +30,8 @@ constexpr int kSequenceMs = 250;
 // A caller byte read past the end of a sequence: the next key starts there.
 int g_held = -1;
 bool g_caller_last = false;
+// Kept across the waits a warning interrupts: only a key starts it again.
+IdleCount g_idle;
 
 std::vector<std::function<void()>>& ChatEndHandlers() {
   static std::vector<std::function<void()>> handlers;
@@ -165,6 +167,7 @@ KeyEvent ReadKeyEvent(bool wait) {
   if (g_held >= 0) {
     const char first = static_cast<char>(g_held);
     g_held = -1;
+    g_idle = {};
     session.LineCount = 1;
     session.LastKeySource = kFromCaller;
     return {CallerKey(first)};
@@ -181,7 +184,13 @@ KeyEvent ReadKeyEvent(bool wait) {
     first = static_cast<char>(ConsoleReadKey());
     session.LastKeySource = kFromKeyboard;
   } else if (wait) {
-    first = WaitKey();
+    const int key = WaitKeyOrWarning(&g_idle);
+    if (key < 0) {
+      KeyEvent event;
+      event.warned = true;
+      return event;
+    }
+    first = static_cast<char>(key);
   } else {
     CheckTimeLeft();
     if (ComCharReady() && ComCarrier()) {
@@ -197,6 +206,7 @@ KeyEvent ReadKeyEvent(bool wait) {
   // A key starts the page count again, as in GetKey; a look that found none
   // must not (a file shown between looks would never pause).
   session.LineCount = 1;
+  g_idle = {};
   g_caller_last = session.LastKeySource == kFromCaller;
   if (g_caller_last) return {CallerKey(first)};
   return SysopKey(first);
@@ -211,6 +221,7 @@ void AddOnChatEnd(std::function<void()> fn) {
 void ResetKeyReaderForTests() {
   g_held = -1;
   g_caller_last = false;
+  g_idle = {};
   ChatEndHandlers().clear();
   SetChatEndHook(nullptr);
 }
