@@ -110,7 +110,7 @@ void Door::PrintRawLn(std::string_view text) {
 
 bool Door::ShowFile(std::string_view name) {
   if (session_end::Ended() || name.empty()) return false;
-  return DisplayFile(FileOfLanguage(name));
+  return DisplayFileAnyVariant(FileOfLanguage(name));
 }
 
 void Door::BeforeInput() {
