@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "orvane/door/door_help.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
@@ -31,8 +32,10 @@ class Door {
  public:
   // The kit's whole start: command line, memory stop, console, port, board.
   // A bad command line or a missing board ends the program here with the
-  // kit's message and exit code.
-  Door(int argc, char** argv);
+  // kit's message and exit code. Before it, "--help" (or "-h") as the first
+  // word prints the usage (the kit's options, `info`'s words) and exits 0;
+  // no arguments at all print it and exit 1.
+  explicit Door(int argc, char** argv, const DoorInfo& info = {});
   // Closes the kit (capture, port, screen) unless the session already ended.
   ~Door();
   Door(const Door&) = delete;

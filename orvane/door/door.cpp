@@ -31,7 +31,8 @@ bool InputAfterEnd() {
 
 }  // namespace
 
-Door::Door(int argc, char** argv) {
+Door::Door(int argc, char** argv, const DoorInfo& info) {
+  door_help::HandleHelp(argc, argv, info);
   SetCommandLine(argc, argv);
   InstallHeapOverflowStop();
   ConsoleStart();

@@ -35,7 +35,8 @@ struct Trace {
 int main(int argc, char** argv) {
   const char* env = std::getenv("ORV_TEST_END");
   const std::string mode = env ? env : "wait";
-  orv::Door door(argc, argv);
+  orv::Door door(argc, argv,
+                 orv::DoorInfo{"end_door", "  ORV_TEST_END  what the session does (wait, throw, calls...)\n"});
   if (std::getenv("ORV_TEST_NOLOG") != nullptr) door.LogSession(false);
   door.OnEnd([&] {
     Append("ONEND.TXT", "onend");
