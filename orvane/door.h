@@ -16,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "orvane/door/door_help.h"
 #include "orvane/door/input.h"
@@ -91,6 +92,13 @@ class Door {
   void PressAnyKey();
 
   orv::Caller Caller() const;
+  // The board's name and sysop (@BOARDNAME@, @SYSOP@).
+  orv::BoardInfo Board() const;
+  // The door's directory: --door-dir, else the working directory ("."),
+  // on an ORVANE board the board's home.
+  std::string Directory() const;
+  // The door's own words: those after the node, the kit's options taken out.
+  std::vector<std::string> Arguments() const;
   // Minutes the caller has left, counted now (the status row shows it too).
   int MinutesLeft();
   // A line in the node log (not written for a local session).

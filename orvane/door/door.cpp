@@ -157,6 +157,18 @@ orv::Caller Door::Caller() const {
   return session_info::CurrentCaller();
 }
 
+orv::BoardInfo Door::Board() const {
+  return session_info::CurrentBoard();
+}
+
+std::string Door::Directory() const {
+  return session_info::DoorDirectory();
+}
+
+std::vector<std::string> Door::Arguments() const {
+  return session_info::DoorArguments();
+}
+
 int Door::MinutesLeft() {
   if (!session_end::Ended()) BeforeInput();
   return session_info::MinutesLeftNow();
