@@ -19,9 +19,9 @@ std::string ProgramName(const char* program) {
 
 std::string UsageText(const DoorInfo& info, const char* program) {
   const std::string name = info.name.empty() ? ProgramName(program) : info.name;
-  std::string text = "usage: " + name + " NODE [ARGUMENTS]\n" +
-                     "       " + name + " --dropfile PATH [NODE] [ARGUMENTS]\n" +
-                     "       " + name + " --local [ARGUMENTS]\n" +
+  std::string text = "usage: " + name + " NODE [ARGUMENTS]\n" + "       " + name +
+                     " --dropfile PATH [NODE] [ARGUMENTS]\n" + "       " + name +
+                     " --local [ARGUMENTS]\n" +
                      "A door of a bulletin-board system, started by the board (ORVANE Door Kit).\n";
   if (!info.usage.empty()) {
     text += "\n" + info.usage;

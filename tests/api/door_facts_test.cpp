@@ -51,10 +51,9 @@ TEST_F(DoorFactsTest, TheCallersScreenFromTheDropFileElseThePage) {
     int columns, rows, page;
     int want_columns, want_rows;
   } cases[] = {
-      {132, 50, 24, 132, 50},  // the file says
-      {0, 0, 24, 80, 25},      // the page and its prompt row
-      {0, 0, 42, 80, 43},
-      {0, 0, 0, 80, 25},  // nothing says: a PC's screen
+      {132, 50, 24, 132, 50},                     // the file says
+      {0, 0, 24, 80, 25},                         // the page and its prompt row
+      {0, 0, 42, 80, 43},     {0, 0, 0, 80, 25},  // nothing says: a PC's screen
       {100, 0, 30, 100, 31},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,12 @@
 // `door --help` and a door started with no arguments: how the door is
 // started (the kit's options, the door's own words), before the kit starts.
+#include "orvane/door/door_help.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "orvane/door/door_help.h"
 #include "orvane/doorkit/core/door_options.h"
 #include "tests/support/board.h"
 #include "tests/support/process_runner.h"

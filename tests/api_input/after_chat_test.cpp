@@ -6,8 +6,8 @@
 
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/output/pipeline.h"
-#include "tests/api_input/api_input_fixture.h"
 #include "orvane/platform/console/testing.h"
+#include "tests/api_input/api_input_fixture.h"
 
 namespace orv::test {
 namespace {
@@ -16,7 +16,10 @@ constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61;
 
 // Each chat the sysop can start, and both keys that end it.
 const std::string kChats[] = {
-    Ext(kF1) + "\x1b", Ext(kF1) + Ext(kF1), Ext(kF2) + "\x1b", Ext(kF3) + "\x1b",
+    Ext(kF1) + "\x1b",
+    Ext(kF1) + Ext(kF1),
+    Ext(kF2) + "\x1b",
+    Ext(kF3) + "\x1b",
 };
 
 TEST_F(ApiInputTest, AChatGivesGetKeyNoKey) {

@@ -10,11 +10,11 @@
 
 #include "orvane/doorkit/console/input.h"
 #include "orvane/doorkit/core/kit.h"
-#include "tests/api_input/api_input_fixture.h"
 #include "orvane/platform/console/testing.h"
 #include "orvane/platform/dos/testing.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/testing.h"
+#include "tests/api_input/api_input_fixture.h"
 
 namespace orv::test {
 namespace {
