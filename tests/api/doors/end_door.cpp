@@ -10,6 +10,7 @@
 //   return     returns 5
 //   calls      the output, file and key calls one after the other (see the
 //              test that types its keys), then returns 0
+//   idle       sets an idle limit of 2 minutes and waits at a line input
 //   facts      writes what it can ask of the session (directory, its own
 //              arguments, board, caller) and returns 0
 // ORV_TEST_NOLOG set: the door turns the session's log off.
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     if (mode == "throw") throw std::runtime_error("the dragon ate the save file");
     if (mode == "runerror") orv::RunError(2, "NOSUCH.DAT");
     if (mode == "return") return 5;
+    if (mode == "idle") {
+      door.SetIdleLimit(2);
+      door.Print("Name: ");
+      door.InputLine(20);
+      return 0;
+    }
     if (mode == "facts") {
       std::string words;
       for (const std::string& word : door.Arguments()) words += "[" + word + "]";
