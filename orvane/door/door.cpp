@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "orvane/door/caller_prompt.h"
+#include "orvane/door/key_reader.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
-#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/shutdown.h"
 #include "orvane/doorkit/core/startup.h"
@@ -32,16 +32,17 @@ bool InputAfterEnd() {
 
 }  // namespace
 
-Door::Door(int argc, char** argv) {
+Door::Door(int argc, char** argv, const DoorInfo& info) {
+  door_help::HandleHelp(argc, argv, info);
   SetCommandLine(argc, argv);
   InstallHeapOverflowStop();
   ConsoleStart();
   UartReset();
   DoorStartup();
   Session().SessionLogged = true;
-  const BoardDropFile& file = StartDropFile();
-  screen::Watch(file.screen_columns > 0 ? file.screen_columns : 80,
-                file.screen_rows > 0 ? file.screen_rows : 25);
+  Session().IdleWarning = true;
+  const orv::Caller caller = session_info::CurrentCaller();
+  screen::Watch(caller.screen_columns, caller.screen_rows);
 }
 
 Door::~Door() {
@@ -78,6 +79,10 @@ int Door::RunSession(const std::function<int()>& session) {
 
 void Door::OnEnd(std::function<void()> fn) {
   session_end::AddOnEnd(std::move(fn));
+}
+
+void Door::OnChatEnd(std::function<void()> fn) {
+  api::AddOnChatEnd(std::move(fn));
 }
 
 std::optional<SessionEnded> Door::Ended() const {
@@ -119,7 +124,7 @@ void Door::Flush() {
 
 bool Door::ShowFile(std::string_view name) {
   if (session_end::Ended() || name.empty()) return false;
-  return DisplayFile(FileOfLanguage(name));
+  return DisplayFileAnyVariant(FileOfLanguage(name));
 }
 
 void Door::BeforeInput() {
@@ -165,6 +170,18 @@ orv::Caller Door::Caller() const {
   return session_info::CurrentCaller();
 }
 
+orv::BoardInfo Door::Board() const {
+  return session_info::CurrentBoard();
+}
+
+std::string Door::Directory() const {
+  return session_info::DoorDirectory();
+}
+
+std::vector<std::string> Door::Arguments() const {
+  return session_info::DoorArguments();
+}
+
 int Door::MinutesLeft() {
   if (!session_end::Ended()) BeforeInput();
   return session_info::MinutesLeftNow();
@@ -172,6 +189,10 @@ int Door::MinutesLeft() {
 
 void Door::Log(std::string_view text) {
   session_info::LogText(text);
+}
+
+void Door::SetIdleLimit(int minutes) {
+  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) orv::SetIdleLimit(minutes, true);
 }
 
 void Door::LogSession(bool on) {

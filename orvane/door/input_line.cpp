@@ -55,10 +55,10 @@ std::string InputLine(size_t max, const InputOptions& options) {
     const KeyEvent event = ReadKeyEvent(true);
     if (HotKeyScreens() != screens) {
       Redraw(line, options.mask);
-    } else if (session.TimeWarned && !warned) {
+    } else if (event.warned || (session.TimeWarned && !warned)) {
       Echo(line, options.mask);
     }
-    if (!event.key || event.chat || !event.key->IsChar()) continue;
+    if (!event.key || !event.key->IsChar()) continue;
     const char c = event.key->ch;
     if (c == kCr) break;
     if (c == kBs || c == kDel) {

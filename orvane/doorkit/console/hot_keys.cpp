@@ -54,6 +54,7 @@ enum Scan : uint8_t {
 constexpr int32_t kTimeStep = 300;
 
 uint32_t g_hot_key_screens = 0;
+void (*g_chat_end_hook)() = nullptr;
 constexpr int32_t kMostSeconds = 2147483647;
 
 int DisplayRows() {
@@ -263,7 +264,13 @@ HotKeyResult GetKeyHotKey(uint8_t scan_code) {
   if (scan_code == kAltV || scan_code == kF1 || scan_code == kF2 || scan_code == kF3) {
     ++g_hot_key_screens;
   }
-  return Dispatch(kGetKeyTable, scan_code);
+  const HotKeyResult action = Dispatch(kGetKeyTable, scan_code);
+  if (action == R::kAnswerCr && g_chat_end_hook != nullptr) g_chat_end_hook();
+  return action;
+}
+
+void SetChatEndHook(void (*hook)()) {
+  g_chat_end_hook = hook;
 }
 
 bool GetKeyHotKeyActs(uint8_t scan_code) {

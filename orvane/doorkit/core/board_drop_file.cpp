@@ -104,6 +104,9 @@ void FillDropRecord(const BoardDropFile& file, const Text& start, DropFileRecord
   drop->SetBaudText(rate);
   drop->SetOnlineBaudText(rate);
   drop->SetLocalSession(local);
+  // Where the file has them, for @PHONE@ and @CALLS@ and the door's Caller.
+  drop->SetPhoneNumber(Text(file.phone));
+  drop->SetTotalCalls(file.calls);
 }
 
 }  // namespace orv

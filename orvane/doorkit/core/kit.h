@@ -83,5 +83,7 @@ void SetCommandLine(int argc, char** argv);
 void SetParamStr(int n, const Text& value);
 int ParamCount();
 Text ParamStr(int n);
+// Argument `n` whole (ParamStr holds 255 characters); empty past the last.
+std::string ParamString(int n);
 
 }  // namespace orv

@@ -241,6 +241,7 @@ void DoorStartup() {
   if (!options.local) HoldNode(Config().HomePath(), node);
   if (from_file) {
     StartDropFile() = caller;
+    if (!board) UseDropFileBoardNames(caller);
     FillDropRecord(caller, TimeText(), &Drop());
   } else if (options.local) {
     FillLocalDrop(node);

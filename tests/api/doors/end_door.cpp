@@ -10,6 +10,9 @@
 //   return     returns 5
 //   calls      the output, file and key calls one after the other (see the
 //              test that types its keys), then returns 0
+//   idle       sets an idle limit of 2 minutes and waits at a line input
+//   facts      writes what it can ask of the session (directory, its own
+//              arguments, board, caller) and returns 0
 // ORV_TEST_NOLOG set: the door turns the session's log off.
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +38,9 @@ struct Trace {
 int main(int argc, char** argv) {
   const char* env = std::getenv("ORV_TEST_END");
   const std::string mode = env ? env : "wait";
-  orv::Door door(argc, argv);
+  orv::Door door(
+      argc, argv,
+      orv::DoorInfo{"end_door", "  ORV_TEST_END  what the session does (wait, throw, calls...)\n"});
   if (std::getenv("ORV_TEST_NOLOG") != nullptr) door.LogSession(false);
   door.OnEnd([&] {
     Append("ONEND.TXT", "onend");
@@ -48,6 +53,25 @@ int main(int argc, char** argv) {
     if (mode == "throw") throw std::runtime_error("the dragon ate the save file");
     if (mode == "runerror") orv::RunError(2, "NOSUCH.DAT");
     if (mode == "return") return 5;
+    if (mode == "idle") {
+      door.SetIdleLimit(2);
+      door.Print("Name: ");
+      door.InputLine(20);
+      return 0;
+    }
+    if (mode == "facts") {
+      std::string words;
+      for (const std::string& word : door.Arguments()) words += "[" + word + "]";
+      const orv::Caller c = door.Caller();
+      const orv::BoardInfo b = door.Board();
+      door.PrintText("dir:" + door.Directory() + " args:" + words + " board:" + b.name + "/" +
+                     b.sysop + " phone:" + c.phone + " calls:" + std::to_string(c.calls) +
+                     " screen:" + std::to_string(c.screen_columns) + "x" +
+                     std::to_string(c.screen_rows));
+      door.PrintLn();
+      door.Print("@BOARDNAME@|@SYSOP@|@PHONE@|@CALLS@\r\n");
+      return 0;
+    }
     if (mode == "calls") {
       door.Print("ended:{}\r\n", door.Ended().has_value());
       door.PrintText("@CLS@\x01");
