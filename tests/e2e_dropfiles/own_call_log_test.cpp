@@ -111,24 +111,25 @@ TEST(OwnCallLog, TwoRunsListTwoCallsNewestFirst) {
 }
 
 // --record anywhere among the options is the door's own: never the node
-// (argument 1) nor the count (argument 2).
+// (argument 1) nor the count (argument 2). The caller gets no byte of text:
+// on a DOOR32.SYS socket only the telnet offer the line sends as it opens.
 TEST(OwnCallLog, RecordOnlyRecordsAndShowsTheCallerNothing) {
   const std::vector<std::vector<std::string>> placings = {
       {"--record"}, {"1", "--record"}, {"--record", "1", "5"}};
-  for (const auto& args : placings) {
-    SCOPED_TRACE(args.size());
-    DoorDir door;
-    std::string got;
-    const RunResult r = RunCaller(door, "DOOR32.SYS", {}, args, &got);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    // Not even telnet's greeting: the line is never written.
-    EXPECT_EQ(got.find("kimt"), std::string::npos) << got;
-    EXPECT_EQ(got.find("Calls:"), std::string::npos) << got;
-    EXPECT_EQ(r.out, "");
-    const auto calls = LogIn(door.dir);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].UserName(), Text("kimt"));
-    EXPECT_EQ(NodeCalls(door.dir, 1), 1);
+  for (const char* file : {"DOOR32.SYS", "DOOR.SYS"}) {
+    for (const auto& args : placings) {
+      SCOPED_TRACE(std::string(file) + " " + std::to_string(args.size()));
+      DoorDir door;
+      std::string got;
+      const RunResult r = RunCaller(door, file, {}, args, &got);
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(got, FormatOf(file).telnet ? "\xFF\xFB\x01\xFF\xFB\x03" : "");
+      EXPECT_EQ(r.out, "");
+      const auto calls = LogIn(door.dir);
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].UserName(), Text("kimt"));
+      EXPECT_EQ(NodeCalls(door.dir, 1), 1);
+    }
   }
 }
 
