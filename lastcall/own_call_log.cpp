@@ -191,8 +191,15 @@ void RecordOwnCall() {
   if (!KeepsOwnCallLog()) return;
   const Text home = Config().HomePath();
   const int node = Kit().NodeNumber;
+  BoardDropFile caller = StartDropFile();
+  // A start that kept no board file still filled the kit's drop record.
+  if (caller.user_name.empty() && caller.real_name.empty()) {
+    caller.user_name = Drop().UserName().Str();
+    caller.location = Drop().UserLocation().Str();
+    if (!Drop().LocalSession()) caller.line.kind = BoardLine::Kind::kSocket;
+  }
   const LastCallerRecord call =
-      CallOfDropFile(StartDropFile(), node, Drop().TimeLeftBase(), Config().BaudRate());
+      CallOfDropFile(caller, node, Drop().TimeLeftBase(), Config().BaudRate());
   std::string why;
   const std::string log = InDoorDir(home + "\\LASTCALL.DAT");
   if (!AppendCall(log, call, &why)) SysopNote(log + ": the call was not recorded: " + why);
