@@ -7,7 +7,6 @@
 #include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/startup.h"
-#include "lastcall/own_call_log.h"
 #include "lastcall/run_last_callers.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/process.h"

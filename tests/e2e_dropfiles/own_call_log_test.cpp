@@ -142,6 +142,28 @@ TEST(OwnCallLog, ALocalTryOutRecordsNothing) {
   EXPECT_FALSE(PathExists(door.dir + "/BBS1.DAT"));
 }
 
+// On an ORVANE board the board writes its call log: the door adds nothing.
+TEST(OwnCallLog, AnOrvaneBoardsFilesAreLeftToTheBoard) {
+  DoorDir door;
+  RunOptions build;
+  build.args = {"build", std::string(ORV_SOURCE_DIR) + "/examples/board/board.txt", door.dir};
+  ASSERT_EQ(RunProgram(ORV_ORVBOARD_BIN, build).exit_code, 0);
+  const std::string log = ReadFile(door.dir + "/LASTCALL.DAT");
+  const std::string stats = ReadFile(door.dir + "/BBS1.DAT");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"1"}, {"1", "--record"}}) {
+    SCOPED_TRACE(args.size());
+    SocketPair pair;
+    WriteFile(door.dir + "/DOOR32.SYS", Edited("DOOR32.SYS", {{2, "{fd}"}}, pair.door));
+    pair.Send("x");
+    std::vector<std::string> all = {"--dropfile", "DOOR32.SYS"};
+    all.insert(all.end(), args.begin(), args.end());
+    const RunResult r = door.Run(ORV_LASTCALL_BIN, all, {{"ORVANE", door.dir}}, {pair.door});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(ReadFile(door.dir + "/LASTCALL.DAT"), log);
+    EXPECT_EQ(ReadFile(door.dir + "/BBS1.DAT"), stats);
+  }
+}
+
 TEST(OwnCallLog, AFullDiskLeavesTheLogWhole) {
   DoorDir door;
   std::string got;
