@@ -196,9 +196,9 @@ TEST(OwnCallLog, EightDoorsOnEightNodesLeaveEightWholeRecords) {
     std::filesystem::create_directory(door.dir + "/" + sub);
     const std::string name = "caller" + std::to_string(n);
     const std::string node = std::to_string(n);
-    WriteFile(door.dir + "/" + sub + "/DOOR32.SYS",
-              Edited("DOOR32.SYS", {{2, "{fd}"}, {7, name.c_str()}, {11, node.c_str()}},
-                     pair->door));
+    WriteFile(
+        door.dir + "/" + sub + "/DOOR32.SYS",
+        Edited("DOOR32.SYS", {{2, "{fd}"}, {7, name.c_str()}, {11, node.c_str()}}, pair->door));
     pair->Send("x");
     RunOptions o = door.Options({"--dropfile", sub + "/DOOR32.SYS"}, {}, {pair->door});
     o.env["ORVANE_SCREEN_DUMP"] = door.dump + node;
@@ -216,7 +216,8 @@ TEST(OwnCallLog, EightDoorsOnEightNodesLeaveEightWholeRecords) {
     EXPECT_EQ(results[n - 1].exit_code, 0) << n << ": " << results[n - 1].err;
     EXPECT_EQ(NodeCalls(door.dir, n), 1) << n;
   }
-  EXPECT_EQ(ReadFile(door.dir + "/LASTCALL.DAT").size(), static_cast<size_t>(kNodes * LastCallerRecord::kSize));
+  EXPECT_EQ(ReadFile(door.dir + "/LASTCALL.DAT").size(),
+            static_cast<size_t>(kNodes * LastCallerRecord::kSize));
   std::set<std::string> seen;
   for (const LastCallerRecord& c : LogIn(door.dir)) {
     EXPECT_EQ(c.UserName(), Text("caller" + std::to_string(c.Node()))) << "a whole record";
