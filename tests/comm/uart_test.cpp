@@ -347,6 +347,28 @@ TEST_F(UartTest, HandlerNeverRunsWhileTheDoorHoldsTheInterruptsOff) {
   EXPECT_FALSE(g_overlapped.load());
 }
 
+// A second disable while the first holds keeps the flag held: a flow that is
+// waiting to take it (an interrupt on its way) stays out until the enable.
+TEST(InterruptFlagTest, NestedDisableKeepsAWaitingTakerOut) {
+  TakeCheapInterruptFlag();
+  std::atomic<bool> got_in{false};
+  DisableInterrupts();
+  std::thread other([&] {
+    DisableInterrupts();
+    got_in = true;
+    EnableInterrupts();
+  });
+  // The other flow has marked itself and waits for this one's hold to go.
+  ASSERT_TRUE(Eventually([] { return hardware_detail::g_cpu_owner.load() != nullptr; }));
+  DisableInterrupts();
+  EXPECT_TRUE(InterruptsHeldHere());
+  EXPECT_FALSE(got_in.load());
+  EnableInterrupts();
+  other.join();
+  EXPECT_TRUE(got_in.load());
+  EXPECT_FALSE(InterruptsHeldHere());
+}
+
 // The transmit register shows empty only while the line has room for one
 // more character (at most 8 bytes once encoded), however the characters
 // grow, and nothing sent while it shows empty is lost or reordered, with a

@@ -51,6 +51,8 @@ inline void DisableInterrupts() {
   using namespace hardware_detail;
   if (g_fast_flow.load(std::memory_order_relaxed) == FlowMark() &&
       !g_logging.load(std::memory_order_relaxed)) {
+    // Held already: letting go to look again would let a waiting taker in.
+    if (g_fast_held.load(std::memory_order_relaxed)) return;
     g_fast_held.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (g_cpu_owner.load(std::memory_order_acquire) == nullptr) return;
