@@ -209,6 +209,51 @@ TEST_F(UartTest, ReceivesThroughTheInterruptAndKeepsFlowControlOutOfTheRing) {
   EXPECT_EQ(ReceiveRing.Tail, ReceiveRing.Head);
 }
 
+// A key the caller typed before the port opened reaches the ring: the
+// clearing read of the receive register at open drops nothing of it.
+TEST_F(UartTest, KeyTypedBeforeTheOpenIsKept) {
+  Fresh(true);
+  pair_->Send("k");
+  Line* line = LineForPort(1);
+  // The UARTs made and the byte arrived at COM1's, in its line or its
+  // receive register.
+  ASSERT_TRUE(Eventually([&] {
+    return (PortIn(0x3FD) & 0x01) != 0 || (line->Pump(), line->InputCount() > 0);
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the receiver thread's turn
+  OpenCom1();
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_EQ(ReadRing(), "k");
+}
+
+// Closing the port stops the receiver threads: the lines may go away after
+// (as they do when the program ends) with no thread left using them.
+TEST_F(UartTest, CloseStopsTheReceiversSoTheLinesMayGo) {
+  Fresh(true);
+  OpenCom1();
+  pair_->Send("ab");
+  ASSERT_TRUE(Eventually([] { return ReceiveRing.Count == 2; }));
+  UartSendChar('x');
+  UartClose();
+  LinesResetForTests();  // frees COM1's line
+  pair_->Send("c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  PcHardwareResetForTests();  // the UARTs' own end wakes nothing that still runs
+  EXPECT_EQ(ReceiveRing.Count, 2);
+  EXPECT_EQ(pair_->Receive(), "x");
+}
+
+// A port opened again after a close receives again.
+TEST_F(UartTest, ReopenedPortReceivesAgain) {
+  Fresh(true);
+  OpenCom1();
+  UartClose();
+  OpenCom1();
+  pair_->Send("r");
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_EQ(ReadRing(), "r");
+}
+
 TEST_F(UartTest, RingWrapsAfter8193Characters) {
   Fresh(true);
   OpenCom1();

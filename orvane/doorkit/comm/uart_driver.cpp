@@ -175,6 +175,7 @@ bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_o
   g_block = base % 8 == 0 ? hardware_detail::UartSlot(base) : nullptr;
   // This flow sends, one disabled-interrupt write per character.
   TakeCheapInterruptFlag();
+  StartUartReceivers();  // stopped by an earlier close
 
   g_state.SavedLcr = PortIn(Reg(kLcr));
   PortOut(Reg(kLcr), LineControl(data_bits, parity, stop_bits));
@@ -217,6 +218,8 @@ void UartClose() {
   EnableInterrupts();
   SetInterruptVector(static_cast<uint8_t>(g_state.Vector), g_state.SavedVector);
   g_state.Open = false;
+  // Their lines are freed when the program ends, after the door returns.
+  StopUartReceivers();
 }
 
 void UartReceiveInterrupt() {

@@ -45,8 +45,9 @@ void LockOutCaller() {
   if (err != kDosOk) RunError(err, name);
   // The name came from the drop file: a line break in it must not add lines
   // to the board's blacklist.
+  const Text stored = drop.UserName();
   Text shown;
-  for (const char c : drop.UserName().View()) shown += ShownControl(c);
+  for (const char c : stored.View()) shown += ShownControl(c);
   err = file.WriteLine(shown.View());
   if (err != kDosOk) RunError(err, name);
   err = file.Close();

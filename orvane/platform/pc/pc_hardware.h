@@ -81,6 +81,11 @@ inline bool InterruptsHeldHere() {
 // flow to ask, for the process's life); the others keep the slow way.
 void TakeCheapInterruptFlag();
 
+// The UARTs' receiver threads stopped and joined, for a driver closing its
+// port (the lines may be gone once the program ends), and started again.
+void StopUartReceivers();
+void StartUartReceivers();
+
 // A short pause while polling a status register (about a millisecond).
 void IoWait();
 
