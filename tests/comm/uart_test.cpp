@@ -7,6 +7,7 @@
 
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/line/output_wait.h"
 #include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/pc_hardware.h"
 #include "tests/comm/comm_fixture.h"
@@ -325,6 +326,49 @@ TEST_F(UartTest, XoffHoldsOutputUntilCarrierGoes) {
   UartSendChar('x');  // returns once the caller is gone
   vanish.join();
   EXPECT_FALSE(UartCarrier());
+}
+
+// The supervision that runs while XOFF holds a character may itself fill the
+// line (a status line, a warning): the character then waits for room as any
+// other, with the supervision going, never inside the line with the
+// interrupts held.
+int g_hook_runs = 0;
+int g_caller_fd = -1;
+std::string g_drained;
+
+void SpendTheRoomThenRead() {
+  if (++g_hook_runs == 1) {
+    while (PortIn(0x3FD) & 0x20) UartSendChar('h');  // the line full now
+    TransmitPaused = false;                           // and the caller's XON came
+    return;
+  }
+  char buf[4096];
+  ssize_t n;
+  while ((n = recv(g_caller_fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+    g_drained.append(buf, static_cast<size_t>(n));
+  }
+}
+
+TEST_F(UartTest, RoomSpentWhileXoffHeldIsWaitedForUnderSupervision) {
+  Fresh(true);
+  const int small = 4096;
+  ASSERT_EQ(setsockopt(pair_->door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  ASSERT_EQ(setsockopt(pair_->caller, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+  OpenCom1();
+  g_hook_runs = 0;
+  g_caller_fd = pair_->caller;
+  g_drained.clear();
+  SetOutputWaitHook(SpendTheRoomThenRead);
+  TransmitPaused = true;
+  UartSendChar('Z');
+  SetOutputWaitHook(nullptr);
+  EXPECT_GE(g_hook_runs, 2);  // supervised while it waited for room
+  EXPECT_TRUE(UartCarrier());
+  LineForPort(1)->Flush();
+  const std::string got = g_drained + pair_->Receive();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), 'Z');
+  EXPECT_EQ(got.find_first_not_of('h'), got.size() - 1);
 }
 
 TEST_F(UartTest, HangupDropsTheLinesForASecondAndEndsTheCall) {

@@ -280,7 +280,14 @@ inline void SendOne(Access bus, char c) {
   bus.Out(kMcr, 0x0B);
   if (CtsHandshake && !WaitForStatus(bus, kMsr, kCts, &g_cts_gave_up, kStatusWaitMs)) return;
   if (!WaitForStatus(bus, kLsr, kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
-  if (TransmitPaused.load(std::memory_order_relaxed)) WaitOutXoff();
+  if (TransmitPaused.load(std::memory_order_relaxed)) {
+    WaitOutXoff();
+    if (!g_state.Open) return;
+    // The supervision ran meanwhile and may have spent the room: looked at
+    // again, or the line would wait with the interrupts held and no one
+    // supervising.
+    if (!WaitForStatus(bus, kLsr, kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
+  }
   if (!g_state.Open) return;
   DisableInterrupts();
   bus.Out(kThr, static_cast<uint8_t>(c));

@@ -60,8 +60,12 @@ class Line {
     if (head < send_limit_.load(std::memory_order_relaxed) &&
         (!encoded_ || (byte < 0x80 && !utf8_))) {
       ring_[head % kRingBytes] = static_cast<char>(byte);
-      out_head_.store(head + 1, std::memory_order_release);
-      return false;
+      // A flusher may have emptied the ring since the bound was read: the
+      // byte then starts a new queue, and a flow that sleeps until output
+      // comes must hear of it. Both orders are total, so either this look
+      // finds the emptied tail or the flusher's next look finds this head.
+      out_head_.store(head + 1, std::memory_order_seq_cst);
+      return out_tail_.load(std::memory_order_seq_cst) == head;
     }
     return SendEncoded(byte);
   }

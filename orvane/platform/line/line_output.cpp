@@ -60,9 +60,11 @@ bool Line::Queue(const char* bytes, size_t n) {
     if (head + n - tail > kRingBytes) return false;
   }
   for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
-  out_head_.store(head + n, std::memory_order_release);
+  // As in Send: emptied since the tail was read, these bytes start the queue.
+  out_head_.store(head + n, std::memory_order_seq_cst);
+  const bool emptied = !started && out_tail_.load(std::memory_order_seq_cst) == head;
   if (head + n - tail >= kOutputBlock) Flush();
-  return started;
+  return started || emptied;
 }
 
 // A flusher that empties the ring meanwhile stores 0 after its tail; the
