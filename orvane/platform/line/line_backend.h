@@ -163,6 +163,11 @@ class Line {
   bool encoded_;  // telnet or UTF-8: bytes from 80h up may be more than one
   bool in_socket_ = false;
   bool out_socket_ = false;
+  // A pipe, terminal or file written without waiting: the kernel takes what
+  // it has room for. A blocking pipe or terminal is written through a
+  // descriptor of our own opened non-blocking (the board's stays as it is).
+  bool out_nonblocking_ = false;
+  int own_writer_fd_ = -1;
   bool is_tty_ = false;
   bool modem_lines_ = false;  // the device answers for DTR, CD, RI, CTS
   bool saved_termios_valid_ = false;

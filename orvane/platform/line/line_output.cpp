@@ -120,6 +120,10 @@ bool Line::WriteOutLocked() {
     ssize_t n;
     if (out_socket_) {
       n = send(out_fd_, data, want, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (out_nonblocking_) {
+      // As much as the kernel takes; a reader gone is EPIPE, a hung-up
+      // terminal EIO, and both lose the line below.
+      n = write(own_writer_fd_ >= 0 ? own_writer_fd_ : out_fd_, data, want);
     } else {
       // Blocking pipes and ttys: write only what poll says has room.
       pollfd p{out_fd_, POLLOUT, 0};
