@@ -32,6 +32,12 @@ class DropLines {
   // One of the words in `words` ("GR|NG|7E"), case-blind: its index.
   bool Word(int line, const char* what, std::string_view words, int* index);
 
+  // A file that holds a secret (DOOR.SYS's password): its messages never
+  // quote a line, since a line added above moves the secret into a field.
+  void QuoteNothing() { quote_ = false; }
+  // ", got '<the line as shown>'", or nothing for such a file.
+  std::string Got(std::string_view written) const;
+
   void Fail(int line, const std::string& why);
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -41,6 +47,7 @@ class DropLines {
   std::vector<std::string_view> lines_;
   std::string format_;
   std::string error_;
+  bool quote_ = true;
 };
 
 // The bytes of a line as a message may show them: control bytes as \xNN,
