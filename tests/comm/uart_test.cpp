@@ -218,9 +218,8 @@ TEST_F(UartTest, KeyTypedBeforeTheOpenIsKept) {
   Line* line = LineForPort(1);
   // The UARTs made and the byte arrived at COM1's, in its line or its
   // receive register.
-  ASSERT_TRUE(Eventually([&] {
-    return (PortIn(0x3FD) & 0x01) != 0 || (line->Pump(), line->InputCount() > 0);
-  }));
+  ASSERT_TRUE(Eventually(
+      [&] { return (PortIn(0x3FD) & 0x01) != 0 || (line->Pump(), line->InputCount() > 0); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the receiver thread's turn
   OpenCom1();
   ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
@@ -339,7 +338,7 @@ std::string g_drained;
 void SpendTheRoomThenRead() {
   if (++g_hook_runs == 1) {
     while (PortIn(0x3FD) & 0x20) UartSendChar('h');  // the line full now
-    TransmitPaused = false;                           // and the caller's XON came
+    TransmitPaused = false;                          // and the caller's XON came
     return;
   }
   char buf[4096];

@@ -72,9 +72,15 @@ std::vector<std::string> Outputs(BoardDropFormat format, const std::string& text
   } else {
     FUZZ_CHECK(error.rfind("line ", 0) == 0);  // a refusal names its line
   }
-  std::vector<std::string> out = {ok ? "taken" : "refused", error,        f.user_name,
-                                  f.real_name,            f.location,   f.phone,
-                                  f.board_name,           f.sysop_name, f.user_key};
+  std::vector<std::string> out = {ok ? "taken" : "refused",
+                                  error,
+                                  f.user_name,
+                                  f.real_name,
+                                  f.location,
+                                  f.phone,
+                                  f.board_name,
+                                  f.sysop_name,
+                                  f.user_key};
   for (const int64_t n :
        {int64_t{f.security}, int64_t{f.seconds_left}, int64_t{f.node}, int64_t{f.page_length},
         int64_t{f.ansi}, int64_t{f.utf8}, int64_t(f.emulation), int64_t{f.screen_columns},
@@ -111,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // location is the password shows that location). Moved into a number's
   // line, a number is taken as that number.
   const std::vector<std::string_view> lines = LinesOf(text);
-  bool planted = password.size() >= 3 &&
-                 (at == kPasswordLine || password.find_first_not_of("+-0123456789 \t") !=
-                                             std::string::npos);
+  bool planted =
+      password.size() >= 3 &&
+      (at == kPasswordLine || password.find_first_not_of("+-0123456789 \t") != std::string::npos);
   for (size_t i = 0; planted && i < lines.size(); ++i) {
     if (static_cast<int>(i) + 1 != at && Holds(lines[i], password)) planted = false;
   }

@@ -116,7 +116,8 @@ namespace {
 TEST(SmallFile, ReadWholeAtEverySizeAndWipedInPlace) {
   TempDir dir;
   constexpr size_t kMost = 8192;
-  for (const size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kMost}) {
+  for (const size_t size :
+       {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kMost}) {
     SCOPED_TRACE(size);
     std::string content;
     for (size_t i = 0; i < size; ++i) content.push_back(static_cast<char>('A' + i % 26));
@@ -134,9 +135,7 @@ TEST(SmallFile, ReadWholeAtEverySizeAndWipedInPlace) {
   std::string secret = "HUNTER2 and more than a short string holds";
   const char* where = secret.data();
   const size_t n = secret.size();
-  {
-    const WipedOnExit wipe(&secret);
-  }
+  { const WipedOnExit wipe(&secret); }
   EXPECT_EQ(secret.size(), n);
   EXPECT_EQ(std::string(where, n), std::string(n, '\0'));
 }
