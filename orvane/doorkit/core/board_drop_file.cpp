@@ -78,6 +78,7 @@ bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string*
     return false;
   }
   std::string text;
+  const WipedOnExit wipe(&text);  // a DOOR.SYS holds the caller's password
   if (!ReadSmallFile(path, kBoardDropFileMost, &text, error)) return false;
   if (!ParseBoardDropFile(*format, text, out, error)) return false;
   if (*format == BoardDropFormat::kDorInfo) out->node = node != 0 ? node : 1;
