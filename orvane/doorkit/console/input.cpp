@@ -15,6 +15,7 @@
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/console_line.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/platform/line/wait_input.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/strings.h"
@@ -118,7 +119,10 @@ char WaitKey() {
     if (minute != remembered_minute) {
       ++idle;
       remembered_minute = minute;
-      if (idle > kIdleMinutes) DoorShutdown(0, "User timeout", true);
+      if (idle > kIdleMinutes) {
+        SetEndReason(EndReason::Idle);
+        DoorShutdown(0, "User timeout", true);
+      }
     }
     CheckTimeLeft();
     if (ComCharReady() && ComCarrier()) {

@@ -135,6 +135,10 @@ void CheckNodeArgument(const Text& arg1, int node) {
 
 }  // namespace
 
+bool OnOwnBoard() {
+  return !Options().local && !HomeDirectory().Empty();
+}
+
 void DoorStartup() {
   InstallEndSignals();
   ResetAnsiState();
