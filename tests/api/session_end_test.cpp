@@ -285,14 +285,24 @@ TEST_F(DoorEndTest, ANestedRunKeepsTheOuterEnds) {
 struct ErrorText {
   const char* mode;
   const char* line;
+  bool console;  // the sysop's console drawn: the door's own line to standard error
 };
 
 class ErrorTextTest : public DoorEndTest, public ::testing::WithParamInterface<ErrorText> {};
 
 TEST_P(ErrorTextTest, ReachesStandardErrorCleaned) {
   const ErrorText& c = GetParam();
-  Start(c.mode);
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.Ok());
+  std::map<std::string, std::string> env;
+  if (c.console) env["ORVANE_CONSOLE"] = terminal.SlavePath();
+  Start(c.mode, env);
   if (std::string(c.mode) == "onend-throw") DropLine();
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    terminal.Drain(20);
+    ended = door_.Wait(0);
+  }
   Finish();
   const std::string err = door_.Err();
   EXPECT_NE(err.find(c.line), std::string::npos) << err;
@@ -302,8 +312,8 @@ TEST_P(ErrorTextTest, ReachesStandardErrorCleaned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, ErrorTextTest,
-    ::testing::Values(ErrorText{"throw-controls", "Door error: the dragon?[2J??ate it\n"},
-                      ErrorText{"onend-throw", "door: OnEnd failed: save failed?[2J?here\n"}),
+    ::testing::Values(ErrorText{"throw-controls", "Door error: the dragon?[2J??ate it\n", true},
+                      ErrorText{"onend-throw", "door: OnEnd failed: save failed?[2J?here\n", false}),
     [](const ::testing::TestParamInfo<ErrorText>& param) {
       return std::string(param.param.mode) == "onend-throw" ? "OnEndHandler" : "DoorsOwn";
     });
