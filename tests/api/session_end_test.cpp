@@ -1,6 +1,8 @@
 // Every end of a session under Door::Run, end to end with a test door on a
 // socket line: the kit's end work is done, the door's destructors run, its
 // OnEnd handler runs once, and Run answers the end's exit code.
+#include "orvane/door/session_end.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <string>
 
-#include "orvane/door/session_end.h"
 #include "orvane/door/testing.h"
 #include "orvane/platform/dos/process.h"
 #include "tests/e2e_console/pty_terminal.h"
@@ -134,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](DoorEndTest&) {},
                    0,
                    "Forced logoff 0 Forced logoff"}),
-    [](const ::testing::TestParamInfo<OutsideEnd>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<OutsideEnd>& param) {
+      return std::string(param.param.name);
+    });
 
 // What the door's own code does inside Run.
 TEST_F(DoorEndTest, TheDoorsExceptionEndsInOrderWithCodeOne) {
@@ -217,11 +220,10 @@ TEST_P(ComputeEndTest, ASignalWhileTheDoorComputesEndsItAtTheReturn) {
   EXPECT_EQ(ReadFile(board_.Path("GUARD.TXT")), mode == "compute" ? "restored\n" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Doors, ComputeEndTest,
-                         ::testing::Values("compute", "compute-quiet"),
+INSTANTIATE_TEST_SUITE_P(Doors, ComputeEndTest, ::testing::Values("compute", "compute-quiet"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                            return std::string(param.param) == "compute" ? "GuardPrintsOnTheWayOut"
-                                                                         : "Quiet";
+                                                                        : "Quiet";
                          });
 
 // A caller who has gone while the door only prints: the time runs out as in
@@ -313,7 +315,8 @@ TEST_P(ErrorTextTest, ReachesStandardErrorCleaned) {
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, ErrorTextTest,
     ::testing::Values(ErrorText{"throw-controls", "Door error: the dragon?[2J??ate it\n", true},
-                      ErrorText{"onend-throw", "door: OnEnd failed: save failed?[2J?here\n", false}),
+                      ErrorText{"onend-throw", "door: OnEnd failed: save failed?[2J?here\n",
+                                false}),
     [](const ::testing::TestParamInfo<ErrorText>& param) {
       return std::string(param.param.mode) == "onend-throw" ? "OnEndHandler" : "DoorsOwn";
     });
@@ -437,7 +440,8 @@ TEST_F(SysopKeyEndTest, SysopKeysUnwindWithTheirCodes) {
 // Without a board of ours the host board reads the lock-out from the exit
 // code alone; the log and the blacklist are as on our board.
 TEST_F(SysopKeyEndTest, ALockOutWithoutABoardHasItsOwnCode) {
-  door32_ = "1\r\n{fd}\r\n38400\r\nLakeside BBS\r\n42\r\nKim Tran\r\nkimt\r\n20\r\n45\r\n1\r\n1\r\n";
+  door32_ =
+      "1\r\n{fd}\r\n38400\r\nLakeside BBS\r\n42\r\nKim Tran\r\nkimt\r\n20\r\n45\r\n1\r\n1\r\n";
   EndByKeys("\x1bl", {"--dropfile", "DOOR32.SYS"},
             {{"ORVANE", TestBoard::kUnset}, {"ORVANE_COM1", TestBoard::kUnset}});
   EXPECT_EQ(exit_code_, 10) << err_;
