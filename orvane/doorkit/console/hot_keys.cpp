@@ -9,7 +9,6 @@
 #include "orvane/doorkit/core/capture.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/shutdown.h"
-#include "orvane/doorkit/core/startup.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/local_codes.h"
 #include "orvane/doorkit/output/pipeline.h"
@@ -140,7 +139,7 @@ void LockOut() {
   LockOutCaller();
   SetEndReason(EndReason::LockedOut);
   // A host board that is not ours learns of the lock-out only by the code.
-  DoorShutdown(OnOwnBoard() ? 0 : kLockedOutExitCode, "User lockout.", true);
+  DoorShutdown(Kit().OwnBoard ? 0 : kLockedOutExitCode, "User lockout.", true);
 }
 
 struct HotKey {

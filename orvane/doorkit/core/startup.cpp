@@ -135,10 +135,6 @@ void CheckNodeArgument(const Text& arg1, int node) {
 
 }  // namespace
 
-bool OnOwnBoard() {
-  return !Options().local && !HomeDirectory().Empty();
-}
-
 void DoorStartup() {
   InstallEndSignals();
   ResetAnsiState();
@@ -178,6 +174,7 @@ void DoorStartup() {
   KitState& kit = Kit();
   kit.NodeNumber = static_cast<uint8_t>(node);
   kit.QuickStart = UpperCase(ParamStr(2)) == "QUICK";
+  kit.OwnBoard = board;
 
   kit.Kit = Allocate<KitRecord>();
   kit.Kit->Session = Allocate<DoorSession>();

@@ -17,7 +17,5 @@ void LoadSystemConfig();
 [[noreturn]] void StartupFault(const std::string& line);
 // The kit's banner line, "... Version 1.0Beta".
 Text KitBanner();
-// True when the door runs on an ORVANE board (ORVANE set, not --local).
-bool OnOwnBoard();
 
 }  // namespace orv
