@@ -331,11 +331,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Out of memory under Run: the kit's memory stop, no unwinding (it would
 // allocate) and none of the door's code run after it.
-TEST_F(DoorEndTest, OutOfMemoryStopsAsTheKitsMemoryStopDoes) {
+class OutOfMemoryTest : public DoorEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OutOfMemoryTest, StopsAsTheKitsMemoryStopDoes) {
 #ifdef ORV_TEST_UNDER_ASAN
   GTEST_SKIP() << "the sanitizer's own operator new reports the failure itself";
 #endif
-  Start("oom");
+  Start(GetParam());
   Finish();
   EXPECT_EQ(door_.ExitCode(), 203) << door_.Err();
   EXPECT_NE(door_.Err().find("Runtime error 203: heap"), std::string::npos) << door_.Err();
@@ -344,6 +346,12 @@ TEST_F(DoorEndTest, OutOfMemoryStopsAsTheKitsMemoryStopDoes) {
   EXPECT_EQ(OnEndRuns(), 0);
   EXPECT_EQ(DestructorRuns(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Heap, OutOfMemoryTest, ::testing::Values("oom", "oom-exhaust"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param) == "oom" ? "OneHugeBlock"
+                                                                    : "HeapRunsOut";
+                         });
 
 // The reason of an end is the one the kit named as it made the end, whatever
 // its words say.

@@ -18,9 +18,12 @@
 //   nested     runs an inner Run that prints, then waits at a line input
 //   flood      prints 200000 lines and returns 0; after Run, asks for a key
 //   oom        asks for more memory than there is
+//   oom-exhaust allocates small blocks until the heap is out (its address
+//              space limited to what it uses plus 64 MB)
 //   calls      the output, file and key calls one after the other (see the
 //              test that types its keys), then returns 0
 // ORV_TEST_NOLOG set: the door turns the session's log off.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,6 +114,20 @@ int main(int argc, char** argv) {
       Append("OOM.TXT", "allocated");
       delete[] p;
       return 0;
+    }
+    if (mode == "oom-exhaust") {
+      long pages = 0;
+      if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+      }
+      const rlim_t most = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64u << 20);
+      const rlimit limit{most, most};
+      setrlimit(RLIMIT_AS, &limit);
+      for (;;) {
+        auto* block = new std::string(4000, 'x');
+        (void)block;  // kept on purpose: the heap runs out
+      }
     }
     if (mode == "runerror") orv::RunError(2, "NOSUCH.DAT");
     if (mode == "return") return 5;
