@@ -207,6 +207,10 @@ class ComputeEndTest : public DoorEndTest, public ::testing::WithParamInterface<
 TEST_P(ComputeEndTest, ASignalWhileTheDoorComputesEndsItAtTheReturn) {
   const std::string mode = GetParam();
   Start(mode);
+  // Signalled only once the door computes, past its last kit call.
+  for (int i = 0; i < 1000 && access(board_.Path("COMPUTING").c_str(), F_OK) != 0; ++i) {
+    usleep(10 * 1000);
+  }
   door_.Signal(SIGTERM);
   // The signal is in before the door goes on.
   usleep(100 * 1000);

@@ -11,8 +11,9 @@
 //   onend-throw the OnEnd handler throws with control characters in its text
 //   throw-controls throws with control characters in its text
 //   return     returns 5
-//   compute    computes (no kit call) until the file GO appears; a guard on
-//              the stack restores the colour as it leaves; then returns 0
+//   compute    computes (no kit call, COMPUTING written) until the file GO
+//              appears; a guard on the stack restores the colour as it
+//              leaves; then returns 0
 //   compute-quiet the same without the guard
 //   catch-loop catches (...) around its line input, for ever
 //   nested     runs an inner Run that prints, then waits at a line input
@@ -83,8 +84,10 @@ int main(int argc, char** argv) {
       (void)door.KeyReady();  // READY goes out before the door computes
       if (mode == "compute") {
         ColourGuard guard{door};
+        Append("COMPUTING", "");
         while (access("GO", F_OK) != 0) usleep(2000);
       } else {
+        Append("COMPUTING", "");
         while (access("GO", F_OK) != 0) usleep(2000);
       }
       return 0;
