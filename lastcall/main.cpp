@@ -37,7 +37,8 @@ constexpr const char* kHelp =
     "ORVANE_SCREEN_ROWS, ORVANE_SCREEN_DUMP, ORVANE_CLOCK and ORVANE_DRIVE_<letter>.\n"
     "\n"
     "Exit codes: 0 done (also after a lost carrier, a time limit or a missing\n"
-    "listing file), 1 a startup error, 100 the sysop left with Alt-X, a run-time\n"
+    "listing file), 1 a startup error, 100 the sysop left with Alt-X, 10 the\n"
+    "caller locked out with Alt-L without an ORVANE board (0 on one), a run-time\n"
     "error's number when a file fails, 128 + N after signal N. See lastcall(1).\n";
 
 // Only these exact words: no board passes them as a node number, so every

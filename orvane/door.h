@@ -68,13 +68,15 @@ class Door {
   std::optional<SessionEnded> Ended() const;
 
   // Door text: codes expanded; each argument is caller text, never codes.
+  // Output calls never throw: an end seen meanwhile is raised at the next
+  // input call or when Run's function returns (see session_end::Output).
   template <typename... Args>
   void Print(fmt::format_string<Args...> format, Args&&... args) {
-    print::Print(static_cast<fmt::string_view>(format), args...);
+    session_end::Output([&] { print::Print(static_cast<fmt::string_view>(format), args...); });
   }
   template <typename... Args>
   void PrintLn(fmt::format_string<Args...> format, Args&&... args) {
-    print::Print(static_cast<fmt::string_view>(format), args...);
+    session_end::Output([&] { print::Print(static_cast<fmt::string_view>(format), args...); });
     PrintLn();
   }
   void PrintLn();                         // CR LF

@@ -22,13 +22,8 @@ Text FileOfLanguage(std::string_view name) {
   return LanguageDirectory() + "\\" + Text(name);
 }
 
-// After the end an input has nothing to wait on: it ends the session again,
-// except while the door's stack unwinds, where it answers nothing.
-bool InputAfterEnd() {
-  if (!session_end::Ended()) return false;
-  if (std::uncaught_exceptions() == 0) session_end::ThrowEnded();
-  return true;
-}
+using session_end::InputAfterEnd;
+using session_end::Output;
 
 }  // namespace
 
@@ -55,11 +50,11 @@ Door::~Door() {
 
 int Door::RunSession(const std::function<int()>& session) {
   if (session_end::Ended()) return session_end::LastEnd().exit_code;
-  session_end::Arm();
+  const session_end::RunScope run;
   try {
     try {
       const int code = session();
-      session_end::Disarm();
+      session_end::EndOnReturn();
       // A door that caught the end and returned still ends with its code.
       return session_end::Ended() ? session_end::LastEnd().exit_code : code;
     } catch (const SessionEnded&) {
@@ -70,10 +65,8 @@ int Door::RunSession(const std::function<int()>& session) {
       if (!session_end::Ended()) session_end::EndOnDoorError("an exception of unknown type");
     }
   } catch (const SessionEnded& end) {
-    session_end::Disarm();
     return end.exit_code;
   }
-  session_end::Disarm();
   return session_end::LastEnd().exit_code;
 }
 
@@ -91,29 +84,29 @@ std::optional<SessionEnded> Door::Ended() const {
 }
 
 void Door::PrintLn() {
-  print::WriteDoorText("\r\n");
+  Output([] { print::WriteDoorText("\r\n"); });
 }
 
 void Door::PrintText(std::string_view text) {
-  print::WriteCallerText(text);
+  Output([&] { print::WriteCallerText(text); });
 }
 
 void Door::PrintTextLn(std::string_view text) {
-  print::WriteCallerText(text);
+  Output([&] { print::WriteCallerText(text); });
   PrintLn();
 }
 
 void Door::PrintRaw(std::string_view text) {
-  print::WriteRawText(text);
+  Output([&] { print::WriteRawText(text); });
 }
 
 void Door::PrintRawLn(std::string_view text) {
-  print::WriteRawText(text);
+  Output([&] { print::WriteRawText(text); });
   PrintLn();
 }
 
 void Door::Clear() {
-  print::WriteDoorText("@CLS@");
+  Output([] { print::WriteDoorText("@CLS@"); });
 }
 
 void Door::Flush() {

@@ -14,6 +14,7 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/platform/console/screen.h"
 #include "orvane/platform/dos/process.h"
 
@@ -126,16 +127,20 @@ void LessTime() {
 }
 
 void SysopHangup() {
+  SetEndReason(EndReason::SysopHangup);
   DoorShutdown(0, "Sysop hangup.", true);
 }
 void SysopExit() {
+  SetEndReason(EndReason::SysopExit);
   DoorShutdown(100, "Sysop exit.", false);
 }
 
 void LockOut() {
   if (!Session().SessionLogged) return;
   LockOutCaller();
-  DoorShutdown(0, "User lockout.", true);
+  SetEndReason(EndReason::LockedOut);
+  // A host board that is not ours learns of the lock-out only by the code.
+  DoorShutdown(Kit().OwnBoard ? 0 : kLockedOutExitCode, "User lockout.", true);
 }
 
 struct HotKey {

@@ -16,6 +16,7 @@
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/console_line.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/platform/line/wait_input.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/strings.h"
@@ -121,7 +122,10 @@ int WaitKeyOrWarning(IdleCount* count) {
     if (minute != count->remembered_minute) {
       ++count->minutes;
       count->remembered_minute = minute;
-      if (count->minutes > session.IdleMinutes) DoorShutdown(0, "User timeout", true);
+      if (count->minutes > session.IdleMinutes) {
+        SetEndReason(EndReason::Idle);
+        DoorShutdown(0, "User timeout", true);
+      }
       // A limit of one minute has no minute before it to warn in.
       if (session.IdleWarning && !count->warned && session.IdleMinutes > 1 &&
           count->minutes == session.IdleMinutes) {

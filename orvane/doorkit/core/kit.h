@@ -46,6 +46,7 @@ struct KitRecord {
 struct KitState {
   uint8_t NodeNumber = 0;
   bool QuickStart = false;
+  bool OwnBoard = true;  // false on built-in settings: no ORVANE board behind the door
   std::unique_ptr<KitRecord> Kit;
   SystemConfigRecord Config;
   DropFileRecord Drop;

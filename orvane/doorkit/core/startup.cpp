@@ -224,6 +224,7 @@ void DoorStartup() {
   KitState& kit = Kit();
   kit.NodeNumber = static_cast<uint8_t>(node);
   kit.QuickStart = UpperCase(ParamStr(2)) == "QUICK";
+  kit.OwnBoard = board;
 
   kit.Kit = Allocate<KitRecord>();
   kit.Kit->Session = Allocate<DoorSession>();
