@@ -37,9 +37,10 @@ constexpr const char* kHelp =
     "ORVANE_SCREEN_ROWS, ORVANE_SCREEN_DUMP, ORVANE_CLOCK and ORVANE_DRIVE_<letter>.\n"
     "\n"
     "Exit codes: 0 done (also after a lost carrier, a time limit or a missing\n"
-    "listing file), 1 a startup error, 100 the sysop left with Alt-X, 10 the\n"
-    "caller locked out with Alt-L without an ORVANE board (0 on one), a run-time\n"
-    "error's number when a file fails, 128 + N after signal N. See lastcall(1).\n";
+    "listing file), 1 a startup error, 9 the node is busy with another door,\n"
+    "100 the sysop left with Alt-X, 10 the caller locked out with Alt-L without\n"
+    "an ORVANE board (0 on one), a run-time error's number when a file fails,\n"
+    "128 + N after signal N. See lastcall(1).\n";
 
 // Only these exact words: no board passes them as a node number, so every
 // real argument goes to the startup untouched.

@@ -185,11 +185,11 @@ void Door::Log(std::string_view text) {
 }
 
 void Door::SetIdleLimit(int minutes) {
-  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) orv::SetIdleLimit(minutes, true);
+  if (SessionBuilt()) orv::SetIdleLimit(minutes, true);
 }
 
 void Door::LogSession(bool on) {
-  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) Session().SessionLogged = on;
+  if (SessionBuilt()) Session().SessionLogged = on;
 }
 
 bool Door::MoveTo(int column, int row) {

@@ -6,6 +6,7 @@
 #include "orvane/door/input.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/prompt_scope.h"
+#include "orvane/util/strings.h"
 
 namespace orv::api {
 namespace {
@@ -22,7 +23,7 @@ char Filtered(char c, InputOptions::Filter filter) {
     case InputOptions::Filter::Digits:
       return (c >= '0' && c <= '9') ? c : 0;
     case InputOptions::Filter::Capitals:
-      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      return AsciiUpper(c);
     case InputOptions::Filter::Any:
       break;
   }

@@ -73,10 +73,6 @@ Text LogSafe(std::string_view text) {
   return Text(Cleaned(text));
 }
 
-bool KitAlive() {
-  return Kit().Kit != nullptr && Kit().Kit->Session != nullptr;
-}
-
 void RunOnEnd() {
   // Taken out first: a handler that ends the session again must not run them
   // a second time.
@@ -88,10 +84,10 @@ void RunOnEnd() {
     } catch (const SessionEnded&) {
       throw;  // a second end did all the end's work: on to Run
     } catch (const std::exception& e) {
-      if (KitAlive()) WriteLog(LogSafe(std::string("OnEnd failed: ") + e.what()));
+      if (SessionBuilt()) WriteLog(LogSafe(std::string("OnEnd failed: ") + e.what()));
       std::fprintf(stderr, "door: OnEnd failed: %s\n", Cleaned(e.what()).c_str());
     } catch (...) {
-      if (KitAlive()) WriteLog("OnEnd failed");
+      if (SessionBuilt()) WriteLog("OnEnd failed");
       std::fprintf(stderr, "door: OnEnd failed\n");
     }
   }
@@ -206,7 +202,7 @@ OutputScope::~OutputScope() {
 
 void OutputScope::Supervise() {
   EndState& s = State();
-  if (s.run_depth == 0 || s.begun || s.output_depth != 1 || !KitAlive()) return;
+  if (s.run_depth == 0 || s.begun || s.output_depth != 1 || !SessionBuilt()) return;
   // As often as a wait looks, in the clock's time: a fast clock looks sooner.
   const double speed = ClockSpeed();
   const int64_t every = speed > 1 ? static_cast<int64_t>(100 / speed) : 100;
@@ -240,8 +236,8 @@ void EndOnDoorError(const std::string& what) {
   SetEndReason(EndReason::DoorError);
   SessionEndBegins(reason);
   // Without a console the local screen line reaches standard error itself.
-  const bool echo_needed = ConsoleDrawn() || !KitAlive();
-  if (KitAlive()) {
+  const bool echo_needed = ConsoleDrawn() || !SessionBuilt();
+  if (SessionBuilt()) {
     WriteLog(LogSafe("Door error: " + what));
     WriteNodeStatus(0, Text());
     ComPurgeInput();

@@ -73,7 +73,7 @@ std::vector<std::string> DoorArguments() {
 }
 
 int MinutesLeftNow() {
-  if (!session_end::Ended() && Kit().Kit != nullptr && Kit().Kit->Session != nullptr) {
+  if (!session_end::Ended() && SessionBuilt()) {
     CheckTimeLeft();
     UpdateStatusLine();
   }
