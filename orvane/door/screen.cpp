@@ -141,9 +141,8 @@ void AppendMove(std::string* out, const CallerScreen& from, int col, int row) {
   if (!from.WrapPending() && col == from_col && row == from_row) return;
   std::string best = Absolute(col, row);
   // A wrap held at the last column: a CR makes the column known again.
-  const std::string relative = from.WrapPending()
-                                   ? "\r" + Relative(1, from_row, col, row)
-                                   : Relative(from_col, from_row, col, row);
+  const std::string relative = from.WrapPending() ? "\r" + Relative(1, from_row, col, row)
+                                                  : Relative(from_col, from_row, col, row);
   if (relative.size() < best.size()) best = relative;
   out->append(best);
 }
@@ -162,8 +161,8 @@ void AppendColour(std::string* out, const CallerScreen& from, uint8_t to) {
   reset += "m";
 
   const CallerScreen::Pen& pen = from.CurrentPen();
-  const bool can_change = !pen.reverse && !pen.bright_fg && (!pen.bold || bright) &&
-                          (!pen.blink || blink);
+  const bool can_change =
+      !pen.reverse && !pen.bright_fg && (!pen.bold || bright) && (!pen.blink || blink);
   if (can_change) {
     std::string params;
     auto add = [&params](std::string_view p) {
