@@ -137,13 +137,25 @@ void EditBuffer::Vertical(int row) {
   col_ = std::min(goal_, static_cast<int>(Current().size()));
 }
 
-void EditBuffer::Up() { Vertical(row_ - 1); }
-void EditBuffer::Down() { Vertical(row_ + 1); }
-void EditBuffer::PageUp(int rows) { Vertical(row_ - std::max(1, rows)); }
-void EditBuffer::PageDown(int rows) { Vertical(row_ + std::max(1, rows)); }
+void EditBuffer::Up() {
+  Vertical(row_ - 1);
+}
+void EditBuffer::Down() {
+  Vertical(row_ + 1);
+}
+void EditBuffer::PageUp(int rows) {
+  Vertical(row_ - std::max(1, rows));
+}
+void EditBuffer::PageDown(int rows) {
+  Vertical(row_ + std::max(1, rows));
+}
 
-void EditBuffer::Home() { col_ = goal_ = 0; }
-void EditBuffer::End() { col_ = goal_ = static_cast<int>(Current().size()); }
+void EditBuffer::Home() {
+  col_ = goal_ = 0;
+}
+void EditBuffer::End() {
+  col_ = goal_ = static_cast<int>(Current().size());
+}
 
 void EditBuffer::RemoveLine(int row) {
   if (row < 0 || row >= LineCount()) return;

@@ -240,6 +240,8 @@ std::optional<std::vector<std::string>> EditOnScreen(Editor* ed) {
           return ed->text.Result();
         }
       }
+      // A question is seen before its answer is read.
+      if (ed->asking) break;
       if (taken >= kKeysPerPaint) break;
       event = ReadKeyEvent(false);
       if (!event.key) break;
