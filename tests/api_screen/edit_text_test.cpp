@@ -9,6 +9,7 @@
 
 #include "orvane/door/window.h"
 #include "orvane/platform/console/testing.h"
+#include "orvane/platform/dos/testing.h"
 #include "tests/api_screen/edit_text_fixture.h"
 
 namespace orv::test {
@@ -109,9 +110,10 @@ TEST_F(EditTextTest, EscAsksOnTheStatusRow) {
 }
 
 TEST_F(EditTextTest, OnlyTheAreaIsDrawnInItsColours) {
-  // Coloured text all over the screen first.
+  // Coloured text and blanks all over the screen first.
   for (int row = 1; row <= 24; ++row) {
-    DoorWriteLn(Text("@X1EBehind the editor, row " + std::to_string(row)));
+    DoorWriteLn(
+        Text("@X1EBehind" + std::string(30, ' ') + "the editor, row " + std::to_string(row)));
   }
   screen::MoveTo(1, 1);
   Feed(Received());
@@ -246,6 +248,63 @@ TEST_F(EditTextTest, AnAreaWithNoRoomGetsTheLineEditor) {
   EXPECT_EQ(Edit("hi\r/s\r", {}, In(Rect{80, 25, 5, 5}), &bytes), (Lines{"hi"}));
   EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << bytes;
   EXPECT_NE(bytes.find(api::kEditAsciiHelp), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST_F(EditTextTest, TheSysopsStatusRowsStayHis) {
+  const std::string status = Screen().RowText(1).Str() + Screen().RowText(2).Str();
+  ASSERT_TRUE(Edit(std::string(200, 'x') + "\r\r" + kPgUp + kSave));
+  EXPECT_EQ(Screen().RowText(1).Str() + Screen().RowText(2).Str(), status);
+  EXPECT_EQ(ModelCells(), PeerCells());
+}
+
+// The editor waits as every key wait does: the ends of the session come
+// through it, a flood of keys or not.
+class EditTextEnds : public EditTextTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EditTextEnds, TheSysopsAltHComesThroughAFlood) {
+  constexpr uint8_t kAltH = 35;
+  Drop().SetGraphicsMode(GetParam());
+  caller_.Send(std::string(5000, 'x'));
+  ConsoleInjectKeys(Ext(kAltH));
+  bool ended = false;
+  try {
+    api::EditText({}, In(kWindow));
+  } catch (const TerminateSignal& signal) {
+    ended = true;
+    EXPECT_EQ(signal.code, 0);
+  }
+  EXPECT_TRUE(ended) << "Alt-H waited behind the caller's keys";
+  // The closing screen names the reason.
+  bool named = false;
+  for (int row = 1; row <= Screen().Rows(); ++row) {
+    named = named || Screen().RowText(row).Str().find("Sysop hangup.") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, EditTextEnds, testing::Values("ANS", "ASC"));
+
+TEST_F(EditTextTest, AHangUpEndsIt) {
+  Session().CarrierWatch = true;
+  caller_.CloseCaller();
+  bool ended = false;
+  try {
+    api::EditText({"a text"}, In(kWindow));
+  } catch (const TerminateSignal&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  bool named = false;
+  for (int row = 1; row <= Screen().Rows(); ++row) {
+    named = named || Screen().RowText(row).Str().find("Lost carrier") != std::string::npos;
+  }
+  EXPECT_TRUE(named);
 }
 
 }  // namespace
