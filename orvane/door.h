@@ -20,6 +20,7 @@
 
 #include "orvane/door/cp437_text.h"
 #include "orvane/door/door_help.h"
+#include "orvane/door/edit_text.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/print.h"
@@ -31,6 +32,7 @@
 namespace orv {
 
 using InputOptions = api::InputOptions;
+using EditTextOptions = api::EditTextOptions;
 
 class Door {
  public:
@@ -121,6 +123,11 @@ class Door {
   }
   // What the caller sees now: cells, colours, cursor.
   const CallerScreen& CallerView() const { return screen::View(); }
+  // The text editor (orvane/door/edit_text.h): full-screen, or in
+  // `options.area`, for an ANSI caller; line after line for an ASCII one.
+  // The lines when the caller saves, none when he abandons them.
+  std::optional<std::vector<std::string>> EditText(const std::vector<std::string>& lines = {},
+                                                   const EditTextOptions& options = {});
 
   orv::Caller Caller() const;
   // The board's name and sysop (@BOARDNAME@, @SYSOP@).

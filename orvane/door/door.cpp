@@ -212,4 +212,11 @@ bool Door::DrawBox(const Rect& area, BoxStyle style, std::string_view title) {
   return screen::DrawBox(area, style, title);
 }
 
+std::optional<std::vector<std::string>> Door::EditText(const std::vector<std::string>& lines,
+                                                       const EditTextOptions& options) {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return api::EditText(lines, options);
+}
+
 }  // namespace orv
