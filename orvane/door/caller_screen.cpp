@@ -67,7 +67,8 @@ const ScreenCell& CallerScreen::Cell(int column, int row) const {
 }
 
 void CallerScreen::MakeAttribute() {
-  uint8_t fg = static_cast<uint8_t>(kPcColour[pen_.fg & 7] | ((pen_.bold || pen_.bright_fg) ? 8 : 0));
+  uint8_t fg =
+      static_cast<uint8_t>(kPcColour[pen_.fg & 7] | ((pen_.bold || pen_.bright_fg) ? 8 : 0));
   uint8_t bg = kPcColour[pen_.bg & 7];
   if (pen_.reverse) {
     const uint8_t low = fg & 7;

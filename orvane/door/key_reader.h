@@ -1,6 +1,7 @@
 // One key event for the API's input functions, built on the kit's key wait.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -9,8 +10,9 @@
 namespace orv::api {
 
 struct KeyEvent {
-  std::optional<Key> key;  // none: a hot key was acted on, or a sequence dropped
-  bool chat = false;       // a sysop chat ran; `key` is its CR
+  std::optional<Key> key;  // none: a hot key was acted on, a sequence dropped, a chat ran
+  bool chat = false;       // a sysop chat ran; the CR the kit answers for it is no key
+  bool warned = false;     // a warning went to the caller while it waited
 };
 
 // Waits for the next event when `wait`, else answers an empty one at once
@@ -24,5 +26,8 @@ void ReturnCallerBytes(std::string_view bytes);
 // a hot key acts, any other key waits for the door's next key call. True
 // when a chat ran.
 bool TakeLocalKeyForLater();
+
+// Runs `fn` after every chat the sysop's hot keys run, in any key wait.
+void AddOnChatEnd(std::function<void()> fn);
 
 }  // namespace orv::api

@@ -15,24 +15,20 @@
 namespace orv::print {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Longer than any code's name with its arguments (GOTOXY's are the longest).
 constexpr size_t kLongestName = 16;
 // ":A" or ":B", up to five digits, "@".
 constexpr size_t kLongestSuffix = 8;
 
 bool IsNameChar(char c) {
-  const char u = Upper(c);
+  const char u = AsciiUpper(c);
   return (u >= 'A' && u <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == ',';
 }
 
 // A width suffix at `i`: its length through the closing "@", or 0.
 size_t SuffixLength(std::string_view text, size_t i) {
   if (i + 1 >= text.size() || text[i] != ':') return 0;
-  const char letter = Upper(text[i + 1]);
+  const char letter = AsciiUpper(text[i + 1]);
   if (letter != 'A' && letter != 'B') return 0;
   for (size_t j = i + 2; j < text.size() && j < i + kLongestSuffix; ++j) {
     if (text[j] == '@') return j - i + 1;
@@ -50,7 +46,7 @@ size_t UnitLength(std::string_view text, size_t i) {
     return suffix > 0 ? suffix : 1;
   }
   if (text[i] != '@' || i + 1 >= n) return 1;
-  auto upper_at = [&](size_t k) { return k < n ? Upper(text[k]) : '\0'; };
+  auto upper_at = [&](size_t k) { return k < n ? AsciiUpper(text[k]) : '\0'; };
   if (upper_at(i + 1) == 'C' && upper_at(i + 2) == 'L' && upper_at(i + 3) == 'S' && i + 4 < n &&
       text[i + 4] == '@') {
     return 5;

@@ -11,6 +11,7 @@
 #include "orvane/platform/dos/environment.h"
 #include "orvane/platform/line/line_setting.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/util/dos_path.h"
 #include "orvane/util/strings.h"
 
 namespace orv::session_info {
@@ -41,11 +42,6 @@ Emulation EmulationNow(const BoardDropFile& file) {
   }
 }
 
-// The board's drop file where it says, else the kit's own records.
-std::string Either(const std::string& board_file, const Text& kit) {
-  return board_file.empty() ? kit.Str() : board_file;
-}
-
 }  // namespace
 
 orv::Caller CurrentCaller() {
@@ -59,19 +55,36 @@ orv::Caller CurrentCaller() {
   caller.ansi = CallerHasAnsi();
   caller.utf8 = LineIsUtf8();
   caller.local = drop.LocalSession();
-  const BoardDropFile& file = StartDropFile();
-  api::CallerScreenSize(&caller.columns, &caller.rows);
-  caller.emulation = EmulationNow(file);
-  caller.phone = Either(file.phone, drop.PhoneNumber());
-  caller.calls = file.calls > 0 ? file.calls : drop.TotalCalls();
-  caller.user_key = file.user_key;
-  caller.board_name = Either(file.board_name, Config().BoardName());
-  caller.sysop_name = Either(file.sysop_name, Config().SysopName());
+  caller.phone = drop.PhoneNumber().Str();
+  caller.calls = drop.TotalCalls();
+  api::CallerScreenSize(&caller.screen_columns, &caller.screen_rows);
+  caller.emulation = EmulationNow(StartDropFile());
+  caller.user_key = StartDropFile().user_key;
   return caller;
 }
 
+orv::BoardInfo CurrentBoard() {
+  orv::BoardInfo board;
+  board.name = Config().BoardName().Str();
+  board.sysop = Config().SysopName().Str();
+  return board;
+}
+
+std::string DoorDirectory() {
+  const std::string home = Config().HomePath().Str();
+  return home.empty() ? std::string(".") : DosPathToLinux(home);
+}
+
+std::vector<std::string> DoorArguments() {
+  std::vector<std::string> words;
+  int first = 2;
+  if (Kit().QuickStart) ++first;
+  for (int n = first; n <= ParamCount(); ++n) words.push_back(ParamString(n));
+  return words;
+}
+
 int MinutesLeftNow() {
-  if (!session_end::Ended() && Kit().Kit != nullptr && Kit().Kit->Session != nullptr) {
+  if (!session_end::Ended() && SessionBuilt()) {
     CheckTimeLeft();
     UpdateStatusLine();
   }

@@ -134,8 +134,13 @@ const TerminalProbe& LastProbe() {
 void CallerScreenSize(int* columns, int* rows) {
   const BoardDropFile& file = StartDropFile();
   const TerminalProbe& probe = State().last;
+  const int page = Drop().PageLength();
   *columns = file.screen_columns > 0 ? file.screen_columns : probe.columns > 0 ? probe.columns : 80;
-  *rows = file.screen_rows > 0 ? file.screen_rows : probe.rows > 0 ? probe.rows : 25;
+  // Without a better word the page and the prompt's row below it.
+  *rows = file.screen_rows > 0 ? file.screen_rows
+          : probe.rows > 0     ? probe.rows
+          : page > 0           ? page + 1
+                               : 25;
 }
 
 TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout) {

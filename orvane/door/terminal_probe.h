@@ -34,7 +34,7 @@ TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout = kProbeTimeout);
 // The last probe's answer.
 const TerminalProbe& LastProbe();
 // The caller's screen: the drop file's columns and rows where it has them,
-// else the probe's, else 80 by 25.
+// else the probe's, else 80 columns and the page length's rows and one.
 void CallerScreenSize(int* columns, int* rows);
 
 // A reply of the terminal, byte by byte after its ESC.

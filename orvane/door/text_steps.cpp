@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orvane/doorkit/output/mci_codes.h"
+#include "orvane/util/strings.h"
 
 namespace orv::print {
 namespace {
@@ -11,20 +12,16 @@ using Kind = TextStep::Kind;
 
 constexpr char kPromptKey = '\x01';
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsClear(std::string_view text, size_t i) {
-  return i + 4 < text.size() && Upper(text[i + 1]) == 'C' && Upper(text[i + 2]) == 'L' &&
-         Upper(text[i + 3]) == 'S' && text[i + 4] == '@';
+  return i + 4 < text.size() && AsciiUpper(text[i + 1]) == 'C' && AsciiUpper(text[i + 2]) == 'L' &&
+         AsciiUpper(text[i + 3]) == 'S' && text[i + 4] == '@';
 }
 
 // A width suffix at `i` with its closing "@" (at most five digits): its
 // length, or 0.
 size_t SuffixAt(std::string_view text, size_t i) {
   if (i + 1 >= text.size() || text[i] != ':') return 0;
-  const char letter = Upper(text[i + 1]);
+  const char letter = AsciiUpper(text[i + 1]);
   if (letter != 'A' && letter != 'B') return 0;
   for (size_t j = i + 2; j < text.size() && j <= i + 7; ++j) {
     if (text[j] == '@') return j - i + 1;
@@ -82,7 +79,7 @@ std::vector<TextStep> DoorTextSteps(std::string_view text) {
     } else if (IsClear(text, i)) {
       step(Kind::kClear, i, i + 5);
       i += 5;
-    } else if (i + 1 < text.size() && Upper(text[i + 1]) == 'X') {
+    } else if (i + 1 < text.size() && AsciiUpper(text[i + 1]) == 'X') {
       i = std::min(i + 4, text.size());  // a colour, whatever its digits
     } else {
       const std::string_view name = NamedCodeName(text.substr(i + 1), true);

@@ -147,8 +147,8 @@ TEST_F(ProbeTest, ATerminalThatAnswersGivesItsSizeAndKind) {
     EXPECT_EQ(probe.version, c.version);
     // No drop file size: the terminal's is the caller's, and the model's.
     const Caller caller = session_info::CurrentCaller();
-    EXPECT_EQ(caller.columns, c.columns);
-    EXPECT_EQ(caller.rows, c.rows);
+    EXPECT_EQ(caller.screen_columns, c.columns);
+    EXPECT_EQ(caller.screen_rows, c.rows);
     EXPECT_EQ(screen::View().Columns(), c.columns);
     EXPECT_EQ(screen::View().Rows(), c.rows);
     const std::vector<Key> keys = KeysLeft();
@@ -180,8 +180,8 @@ TEST_F(ProbeTest, ATerminalThatNeverAnswersLeavesTheDefaults) {
   EXPECT_EQ(probe.columns, 0);
   EXPECT_FALSE(probe.cterm);
   const Caller caller = session_info::CurrentCaller();
-  EXPECT_EQ(caller.columns, 80);
-  EXPECT_EQ(caller.rows, 25);
+  EXPECT_EQ(caller.screen_columns, 80);
+  EXPECT_EQ(caller.screen_rows, 25);
   EXPECT_EQ(screen::View().Columns(), 80);
   caller_.Send("q");
   EXPECT_EQ(api::GetKey(), Char('q'));
@@ -198,7 +198,7 @@ TEST_F(ProbeTest, RepliesAfterTheWaitNeverReachTheKeys) {
   const std::vector<Key> expected = {Char('x'), Char('y'), Named(Code::F3), Char('z')};
   const std::vector<Key> keys = KeysLeft();
   EXPECT_EQ(keys, expected) << Describe(keys);
-  EXPECT_EQ(session_info::CurrentCaller().columns, 80) << "a late size is not taken";
+  EXPECT_EQ(session_info::CurrentCaller().screen_columns, 80) << "a late size is not taken";
 }
 
 TEST_F(ProbeTest, KeysTypedAroundTheRepliesReachTheDoorOnceInOrder) {
@@ -268,8 +268,8 @@ TEST_F(ProbeTest, TheDropFilesSizeWinsOverTheTerminals) {
   const TerminalProbe probe = api::ProbeTerminal(milliseconds(3000));
   EXPECT_EQ(probe.rows, 50) << "the probe tells what the terminal said";
   const Caller caller = session_info::CurrentCaller();
-  EXPECT_EQ(caller.columns, 132);
-  EXPECT_EQ(caller.rows, 30);
+  EXPECT_EQ(caller.screen_columns, 132);
+  EXPECT_EQ(caller.screen_rows, 30);
   EXPECT_EQ(screen::View().Rows(), 30);
 }
 
@@ -303,30 +303,18 @@ TEST(ProbeReplyTest, RepliesAreReadByteByByte) {
   EXPECT_EQ(big.column, 5);
 }
 
-TEST_F(ApiInputTest, CallerTellsTheTerminalAndTheBoard) {
+TEST_F(ApiInputTest, CallerTellsTheTerminal) {
   api::ResetProbeForTests();
-  Drop().SetPhoneNumber("555-0100");
-  Drop().SetTotalCalls(12);
-  Config().SetBoardName("THE KIT BOARD");
-  Config().SetSysopName("SYSOP SAM");
   Drop().SetGraphicsMode("ANS");
   Caller caller = session_info::CurrentCaller();
   EXPECT_EQ(caller.emulation, Emulation::Ansi);
-  EXPECT_EQ(caller.phone, "555-0100");
-  EXPECT_EQ(caller.calls, 12);
   EXPECT_EQ(caller.user_key, "");
-  EXPECT_EQ(caller.board_name, "THE KIT BOARD");
-  EXPECT_EQ(caller.sysop_name, "SYSOP SAM");
-  EXPECT_EQ(caller.columns, 80);
-  EXPECT_EQ(caller.rows, 25);
+  EXPECT_EQ(caller.screen_columns, 80);
+  EXPECT_EQ(caller.screen_rows, 25);  // the page of 24 and the prompt's row
 
   // Another board's drop file says more.
   BoardDropFile& file = StartDropFile();
-  file.phone = "555-0199";
-  file.calls = 40;
   file.user_key = "17";
-  file.board_name = "OTHER BOARD";
-  file.sysop_name = "ANN";
   file.screen_columns = 132;
   file.screen_rows = 43;
   const struct {
@@ -347,13 +335,9 @@ TEST_F(ApiInputTest, CallerTellsTheTerminalAndTheBoard) {
     EXPECT_EQ(session_info::CurrentCaller().emulation, e.seen) << e.mode;
   }
   caller = session_info::CurrentCaller();
-  EXPECT_EQ(caller.phone, "555-0199");
-  EXPECT_EQ(caller.calls, 40);
   EXPECT_EQ(caller.user_key, "17");
-  EXPECT_EQ(caller.board_name, "OTHER BOARD");
-  EXPECT_EQ(caller.sysop_name, "ANN");
-  EXPECT_EQ(caller.columns, 132);
-  EXPECT_EQ(caller.rows, 43);
+  EXPECT_EQ(caller.screen_columns, 132);
+  EXPECT_EQ(caller.screen_rows, 43);
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ int ParamCount() {
   return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1;
 }
 
+std::string ParamString(int n) {
+  if (n < 0 || n >= static_cast<int>(Args().size())) return {};
+  return Args()[static_cast<size_t>(n)];
+}
+
 Text ParamStr(int n) {
   if (n < 0 || n >= static_cast<int>(Args().size())) return {};
   return Text(Args()[static_cast<size_t>(n)]);

@@ -35,7 +35,7 @@ Text KitBanner() {
   return "ORVANE Door Kit Version 1.0Beta";
 }
 
-[[noreturn]] void FatalMessage(const Text& message) {
+[[noreturn]] void FatalMessage(const Text& message, uint8_t exit_code) {
   TextScreen& screen = Screen();
   screen.Window(1, 1, TextScreen::kColumns, screen.Rows());
   screen.SetTextAttr(0x07);
@@ -43,7 +43,7 @@ Text KitBanner() {
   const Text lines[] = {KitBanner(), Text(76, '\xC4'), Text("\xFE ") + message};
   for (const Text& line : lines) LocalMessageLine(line);
   LogStartupFault(message.Str());
-  Terminate(1);
+  Terminate(exit_code);
 }
 
 namespace {
@@ -98,12 +98,12 @@ void LoadSystemConfig() {
   }
 }
 
-[[noreturn]] void StartupFault(const std::string& line) {
+[[noreturn]] void StartupFault(const std::string& line, uint8_t exit_code) {
   // The one line a board's log gets; a drawn console shows it as well.
   SysopNote(line);
-  if (ConsoleDrawn()) FatalMessage(Text(line));
+  if (ConsoleDrawn()) FatalMessage(Text(line), exit_code);
   LogStartupFault(line);
-  Terminate(1);
+  Terminate(exit_code);
 }
 
 namespace {
@@ -224,6 +224,7 @@ void DoorStartup() {
   KitState& kit = Kit();
   kit.NodeNumber = static_cast<uint8_t>(node);
   kit.QuickStart = UpperCase(ParamStr(2)) == "QUICK";
+  kit.OwnBoard = board;
 
   kit.Kit = Allocate<KitRecord>();
   kit.Kit->Session = Allocate<DoorSession>();
@@ -241,6 +242,7 @@ void DoorStartup() {
   if (!options.local) HoldNode(Config().HomePath(), node);
   if (from_file) {
     StartDropFile() = caller;
+    if (!board) UseDropFileBoardNames(caller);
     FillDropRecord(caller, TimeText(), &Drop());
   } else if (options.local) {
     FillLocalDrop(node);

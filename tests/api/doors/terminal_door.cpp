@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const int code = door.Run([&] {
     const orv::TerminalProbe probe = door.ProbeTerminal();
     const orv::Caller me = door.Caller();
-    door.Print("SIZE {}x{} {} {} VIEW {}x{}\r\n", me.columns, me.rows,
+    door.Print("SIZE {}x{} {} {} VIEW {}x{}\r\n", me.screen_columns, me.screen_rows,
                probe.cterm ? "cterm" : "other", probe.version, door.CallerView().Columns(),
                door.CallerView().Rows());
     door.Print("READY\r\n");
