@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "orvane/doorkit/output/expand_codes.h"
-#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/widget.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/doorkit/output/pipeline.h"
 
 namespace orv {
 namespace {

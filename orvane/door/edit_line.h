@@ -17,8 +17,8 @@ namespace orv {
 
 struct EditOptions {
   api::InputOptions::Filter filter = api::InputOptions::Filter::Any;  // as InputLine's
-  char mask = 0;   // as InputLine's: 0 shows the text, else this character for each
-  int width = 0;   // cells on the screen; 0: the maximum and one for the cursor after it
+  char mask = 0;  // as InputLine's: 0 shows the text, else this character for each
+  int width = 0;  // cells on the screen; 0: the maximum and one for the cursor after it
   uint8_t colour = MakeAttribute(colour::White, colour::Blue);
   bool overwrite = false;  // start in overwrite rather than insert
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "orvane/doorkit/output/expand_codes.h"
-#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/widget.h"
+#include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/util/strings.h"
 
 namespace orv {
@@ -237,8 +237,7 @@ std::optional<size_t> NumberedList(const std::vector<MenuItem>& items, const Men
 
 }  // namespace
 
-std::optional<size_t> LightbarMenu(const std::vector<MenuItem>& items,
-                                   const MenuOptions& options) {
+std::optional<size_t> LightbarMenu(const std::vector<MenuItem>& items, const MenuOptions& options) {
   if (items.empty()) return std::nullopt;
   if (!CallerHasAnsi()) return NumberedList(items, options);
   const uint8_t pen = screen::View().Attribute();

@@ -28,8 +28,8 @@ struct MenuOptions {
   size_t start = 0;  // the item highlighted first
   uint8_t colour = MakeAttribute(colour::LightGrey, colour::Blue);
   uint8_t highlight = MakeAttribute(colour::Black, colour::Cyan);
-  std::string title;   // PopupMenu: the window's title; the numbered list's first line
-  WindowStyle window;  // PopupMenu: the frame
+  std::string title{};   // PopupMenu: the window's title; the numbered list's first line
+  WindowStyle window{};  // PopupMenu: the frame
 };
 
 // Answers the index of the item chosen (Enter, or its key), or none (Esc,

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "orvane/door/key_reader.h"
 #include "orvane/doorkit/console/hot_keys.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/pipeline.h"
-#include "orvane/door/key_reader.h"
 #include "orvane/util/strings.h"
 
 namespace orv::screen {
@@ -26,8 +26,7 @@ class Painter {
     }
     const bool joins = !text_.empty() && row == row_ && attr == attr_ &&
                        col == next_col_ + static_cast<int>(gap_.size()) &&
-                       static_cast<int>(gap_.size()) <= kBridge &&
-                       col - start_ < Text::kMax;
+                       static_cast<int>(gap_.size()) <= kBridge && col - start_ < Text::kMax;
     if (joins) {
       text_ += gap_;
     } else {
@@ -78,8 +77,8 @@ void PaintCells(const Rect& area, const std::vector<ScreenCell>& wanted) {
 
 void AddRow(std::vector<ScreenCell>* cells, std::string_view text, int width, uint8_t attribute) {
   for (int i = 0; i < width; ++i) {
-    const char c = static_cast<size_t>(i) < text.size() ? ShownControl(text[static_cast<size_t>(i)])
-                                                        : ' ';
+    const char c =
+        static_cast<size_t>(i) < text.size() ? ShownControl(text[static_cast<size_t>(i)]) : ' ';
     cells->push_back(ScreenCell{static_cast<uint8_t>(c), attribute});
   }
 }

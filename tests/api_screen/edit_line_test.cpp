@@ -57,9 +57,19 @@ TEST_F(EditLineTest, KeyScripts) {
       {"home, then insert", "abc", 10, {}, kHome + "X" + kEnter, "Xabc", "Xabc"},
       {"left and insert", "abc", 10, {}, kLeft + kLeft + "X" + kEnter, "aXbc", "aXbc"},
       {"Ins overwrites", "abc", 10, {}, kLeft + kLeft + kIns + "XY" + kEnter, "aXY", "aXY"},
-      {"overwriting past the end adds", "abc", 10, {}, kIns + kLeft + "XYZ" + kEnter, "abXYZ",
+      {"overwriting past the end adds",
+       "abc",
+       10,
+       {},
+       kIns + kLeft + "XYZ" + kEnter,
+       "abXYZ",
        "abXYZ"},
-      {"Ins twice inserts again", "abc", 10, {}, kHome + kIns + kIns + "X" + kEnter, "Xabc",
+      {"Ins twice inserts again",
+       "abc",
+       10,
+       {},
+       kHome + kIns + kIns + "X" + kEnter,
+       "Xabc",
        "Xabc"},
       {"Del under the cursor", "abc", 10, {}, kHome + kDel + kEnter, "bc", "bc"},
       {"Del at the end does nothing", "abc", 10, {}, kDel + kEnter, "abc", "abc"},
@@ -69,20 +79,35 @@ TEST_F(EditLineTest, KeyScripts) {
       {"Ctrl-Y clears", "abc", 10, {}, kLeft + std::string(1, kCtrlY) + "xy" + kEnter, "xy", "xy"},
       {"End after Home", "abc", 10, {}, kHome + kEnd + "z" + kEnter, "abcz", "abcz"},
       {"right past the end stays", "abc", 10, {}, kRight + kRight + "z" + kEnter, "abcz", "abcz"},
-      {"left past the start stays", "ab", 10, {}, kLeft + kLeft + kLeft + "z" + kEnter, "zab",
+      {"left past the start stays",
+       "ab",
+       10,
+       {},
+       kLeft + kLeft + kLeft + "z" + kEnter,
+       "zab",
        "zab"},
       {"the maximum", "abc", 5, {}, "defgh" + kEnter, "abcde", "abcde"},
       {"no insert in a full field", "abcde", 5, {}, kHome + "X" + kEnter, "abcde", "abcde"},
       {"overwrite in a full field", "abcde", 5, {}, kHome + kIns + "X" + kEnter, "Xbcde", "Xbcde"},
       {"a start past the maximum is cut", "abcdefgh", 4, {}, kEnter, "abcd", "abcd"},
       {"a maximum of nothing", "abc", 0, {}, "x" + kEnter, "", ""},
-      {"Esc cancels and shows the start again", "abc", 10, {}, "xyz" + kHome + "\x1b",
-       std::nullopt, "abc"},
+      {"Esc cancels and shows the start again",
+       "abc",
+       10,
+       {},
+       "xyz" + kHome + "\x1b",
+       std::nullopt,
+       "abc"},
       {"digits", "a1b2", 10, With(Filter::Digits), "x3" + kEnter, "123", "123"},
       {"capitals", "ab", 10, With(Filter::Capitals), "c1" + kEnter, "ABC1", "ABC1"},
       {"a mask", "ab", 10, With(Filter::Any, '*'), kLeft + "c" + kEnter, "acb", "***"},
-      {"controls and other keys are dropped", "", 10, {},
-       "a\x01\t\n" + kUp + kDown + kPgUp + "\x1bOP" + "b" + kEnter, "ab", "ab"},
+      {"controls and other keys are dropped",
+       "",
+       10,
+       {},
+       "a\x01\t\n" + kUp + kDown + kPgUp + "\x1bOP" + "b" + kEnter,
+       "ab",
+       "ab"},
       {"codes are text", "@HANGUP@", 20, {}, "|01" + kEnter, "@HANGUP@|01", "@HANGUP@|01"},
       {"controls in the start are dropped", "a\x1b[2Jb\x07", 10, {}, kEnter, "a[2Jb", "a[2Jb"},
       {"starting in overwrite", "abc", 10, EditOptions{.overwrite = true}, kHome + "X" + kEnter,
@@ -119,7 +144,11 @@ TEST_F(EditLineTest, OnlyTheCellsThatChangeAreSent) {
             // back; "X" and what it pushed on, the cursor after "X"; the
             // field from its start (nothing to send), the colour back and
             // the cursor after the field
-            "\x1b[1;44mabc   \x1b[3D" "d" "\b\b" "Xcd\x1b[2D" "\r\x1b[0m\x1b[6C");
+            "\x1b[1;44mabc   \x1b[3D"
+            "d"
+            "\b\b"
+            "Xcd\x1b[2D"
+            "\r\x1b[0m\x1b[6C");
   ExpectModelIsPeer();
 }
 
@@ -184,14 +213,24 @@ TEST_F(EditLineTest, APlainLineForACallerWithoutAnsi) {
     std::optional<std::string> answer;
     std::string sent;
   } cases[] = {
-      {"abc", 10, {}, "d\b" + std::string(1, kCtrlY) + "xy\r", "xy",
+      {"abc",
+       10,
+       {},
+       "d\b" + std::string(1, kCtrlY) + "xy\r",
+       "xy",
        "abcd\b \b\b \b\b \b\b \bxy\r\n"},
       {"abc", 10, {}, kLeft + kHome + kIns + kDel + "z\r", "abcz", "abcz\r\n"},  // no cursor keys
       {"abc", 10, {}, "z\x1b", std::nullopt, "abcz\r\n"},
       {"abc", 4, {}, "def\r", "abcd", "abcd\r\n"},
       {"ab", 10, With(Filter::Any, '*'), "c\r", "abc", "***\r\n"},
       {"a1", 10, With(Filter::Digits), "2x\r", "12", "12\r\n"},
-      {"", 10, {}, "\b\x7f" "a\r", "a", "a\r\n"},
+      {"",
+       10,
+       {},
+       "\b\x7f"
+       "a\r",
+       "a",
+       "a\r\n"},
       {"@X1F\x1b", 10, {}, "\r", "@X1F", "@X1F\r\n"},
   };
   for (const auto& c : cases) {
@@ -234,10 +273,9 @@ TEST_F(EditLineTest, AFloodLeavesTheFieldWithinItsLimits) {
   Start(true);
   screen::MoveTo(30, 12);
   Take();
-  const std::string pieces[] = {"ab",     "9",      "\x01\t", kLeft,         kRight, kHome,
-                                kEnd,     kIns,     kDel,     "\b",          "\x82", "\x1b[5",
-                                "\x1b[",  "\x1bO",  "\x7f",   "\x1b[99;99~", "\x19", "\r",
-                                "\x1b\x1b"};
+  const std::string pieces[] = {
+      "ab",   "9",      "\x01\t", kLeft,   kRight, kHome,         kEnd,   kIns, kDel,      "\b",
+      "\x82", "\x1b[5", "\x1b[",  "\x1bO", "\x7f", "\x1b[99;99~", "\x19", "\r", "\x1b\x1b"};
   std::string flood;
   uint32_t seed = 11;
   while (flood.size() < (1u << 20)) {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "orvane/doorkit/core/kit.h"
 #include "orvane/door/window.h"
+#include "orvane/doorkit/core/kit.h"
 #include "orvane/platform/console/testing.h"
 #include "tests/api_screen/caller_view_fixture.h"
 
@@ -132,13 +132,15 @@ TEST_F(MenuTest, ANumberedListForACallerWithoutAnsi) {
       {"q", 7, "q\r\n"},
       {"Q", 7, "Q\r\n"},
       {"\x1b", std::nullopt, "\r\n"},
-      {"0\r5\r", 4, "0\b \b5\r\n"},        // no item 0: the number goes
+      {"0\r5\r", 4, "0\b \b5\r\n"},         // no item 0: the number goes
       {"12\r4\r", 3, "12\b \b\b \b4\r\n"},  // nor 12
       {"4\b5\r", 4, "4\b \b5\r\n"},
-      {"\r\x7f" "6\r", 5, "6\r\n"},          // nothing to take or erase
-      {"123\r", 11, "12\b \b\b \b"},         // two digits at most, then no item
-      {kUp + kPgDn + "2\r", 1, "2\r\n"},     // keys a list cannot use are dropped
-      {"1q", 7, "1q\r\n"},                   // a key that is no digit chooses at once
+      {"\r\x7f"
+       "6\r",
+       5, "6\r\n"},                       // nothing to take or erase
+      {"123\r", 11, "12\b \b\b \b"},      // two digits at most, then no item
+      {kUp + kPgDn + "2\r", 1, "2\r\n"},  // keys a list cannot use are dropped
+      {"1q", 7, "1q\r\n"},                // a key that is no digit chooses at once
   };
   const std::vector<MenuItem> items = TenItems();
   std::string list;
@@ -268,9 +270,9 @@ TEST_F(MenuTest, AChatOverTheListIsPaintedOver) {
 // or none, and the list whole on a screen the terminal agrees with.
 TEST_F(MenuTest, AFloodLeavesTheListWhole) {
   Start(true);
-  const std::string pieces[] = {"xy",     "\x01\t", kDown,      kUp,      "\x82",  kPgDn,
-                                kPgUp,    kEnd,     kHome,      "\x1b[5", "\x1b[", "\x1bO",
-                                "\x1b[1;5", "\x7f", "\x1b[99;99~", "z",     "\r",    "\x1b\x1b"};
+  const std::string pieces[] = {"xy",       "\x01\t", kDown,         kUp,      "\x82",  kPgDn,
+                                kPgUp,      kEnd,     kHome,         "\x1b[5", "\x1b[", "\x1bO",
+                                "\x1b[1;5", "\x7f",   "\x1b[99;99~", "z",      "\r",    "\x1b\x1b"};
   std::string flood;
   uint32_t seed = 7;
   while (flood.size() < (1u << 20)) {
@@ -305,7 +307,9 @@ TEST_F(MenuTest, AFloodLeavesTheListWhole) {
   do {
     answer = LightbarMenu(items, options);
     ++calls;
-    if (answer) EXPECT_LT(*answer, items.size());
+    if (answer) {
+      EXPECT_LT(*answer, items.size());
+    }
     // Over when all of it is sent and nothing of it waits any more.
   } while (!sent || ComCharReady());
   LinesFlushAll();
