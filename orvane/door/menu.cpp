@@ -210,17 +210,13 @@ std::optional<size_t> NumberedList(const std::vector<MenuItem>& items, const Men
       DoorWriteLn(Text());
       return std::nullopt;
     }
+    // Only digits that keep the number an item's are taken.
+    size_t number = 0;
+    for (const char d : typed) number = number * 10 + static_cast<size_t>(d - '0');
     if (c == kCr) {
-      size_t number = 0;
-      for (const char d : typed) number = number * 10 + static_cast<size_t>(d - '0');
-      if (number >= 1 && number <= items.size()) {
-        DoorWriteLn(Text());
-        return number - 1;
-      }
-      // Not an item: the number is taken off again.
-      for (size_t i = 0; i < typed.size(); ++i) DoorWriteRaw("\b \b");
-      typed.clear();
-      continue;
+      if (typed.empty()) continue;
+      DoorWriteLn(Text());
+      return number - 1;
     }
     if (c == kBs || c == kDel) {
       if (typed.empty()) continue;
@@ -228,10 +224,11 @@ std::optional<size_t> NumberedList(const std::vector<MenuItem>& items, const Men
       DoorWriteRaw("\b \b");
       continue;
     }
-    if (c >= '0' && c <= '9' && typed.size() < digits) {
-      typed += c;
-      DoorWriteText(Text(1, c));
-    }
+    if (c < '0' || c > '9' || typed.size() >= digits) continue;
+    number = number * 10 + static_cast<size_t>(c - '0');
+    if (number < 1 || number > items.size()) continue;
+    typed += c;
+    DoorWriteText(Text(1, c));
   }
 }
 

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "orvane/door/screen.h"
 #include "orvane/doorkit/output/pipeline.h"
@@ -109,6 +113,53 @@ class CallerViewTest : public ApiInputTest {
       }
       caller_.Send(bytes.substr(at, kChunk));
     }
+  }
+
+  // A megabyte of `pieces` in a fixed pseudo-random order, one of `ends`
+  // now and then, sent while `call` runs again and again until all of it is
+  // taken; then `finish` (which ends a call) till the last call is over.
+  // Answers what the caller received meanwhile (the terminal fed with it
+  // too) and how many calls ran.
+  std::string Flood(const std::vector<std::string>& pieces, const std::vector<std::string>& ends,
+                    const std::function<void()>& call, size_t* calls,
+                    const std::string& finish = "\r") {
+    std::string flood;
+    uint32_t seed = 7;
+    while (flood.size() < (1u << 20)) {
+      seed = seed * 1103515245u + 12345u;
+      const uint32_t r = seed >> 8;
+      flood += r % 40 == 0 ? ends[(r / 40) % ends.size()] : pieces[(r / 40) % pieces.size()];
+    }
+    std::atomic<bool> sent{false}, done{false};
+    std::thread sender([&] {
+      SendPaced(flood);
+      sent = true;
+      while (!done) {
+        caller_.Send(finish);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+    std::mutex mu;
+    std::string received;
+    std::thread reader([&] {
+      while (!done) {
+        const std::string got = caller_.Receive(50);
+        const std::lock_guard<std::mutex> lock(mu);
+        received += got;
+      }
+    });
+    *calls = 0;
+    do {
+      call();
+      ++*calls;
+    } while (!sent || ComCharReady());
+    LinesFlushAll();
+    done = true;
+    sender.join();
+    reader.join();
+    received += caller_.Receive(100);
+    FeedPeer(received);
+    return received;
   }
 
   std::unique_ptr<VtermView> peer_;

@@ -269,64 +269,33 @@ TEST_F(EditLineTest, AfterAChatAPlainLineIsWrittenAgain) {
 // A megabyte of typing, editing keys, bytes and sequences cut short: every
 // answer within the maximum and the filter, the field whole on a screen the
 // terminal agrees with.
+const std::vector<std::string> kNoise = {"ab",    "9",     "\x01\t",      kLeft,  kRight, kHome,
+                                         kEnd,    kIns,    kDel,          "\b",   "\x82", "\x1b[5",
+                                         "\x1b[", "\x1bO", "\x1b[99;99~", "\x7f", "\x19"};
+const std::vector<std::string> kEnds = {"\r", "\x1b\x1b", "\x1b[D\x1b"};
+
+// What the filter keeps: no control, letters as capitals.
+void ExpectWithinLimits(const std::optional<std::string>& answer) {
+  if (!answer) return;
+  EXPECT_LE(answer->size(), 20u);
+  for (char c : *answer) EXPECT_FALSE(IsControlByte(c) || (c >= 'a' && c <= 'z')) << int(c);
+}
+
 TEST_F(EditLineTest, AFloodLeavesTheFieldWithinItsLimits) {
   Start(true);
-  screen::MoveTo(30, 12);
-  Take();
-  const std::string pieces[] = {
-      "ab",   "9",      "\x01\t", kLeft,   kRight, kHome,         kEnd,   kIns, kDel,      "\b",
-      "\x82", "\x1b[5", "\x1b[",  "\x1bO", "\x7f", "\x1b[99;99~", "\x19", "\r", "\x1b\x1b"};
-  std::string flood;
-  uint32_t seed = 11;
-  while (flood.size() < (1u << 20)) {
-    seed = seed * 1103515245u + 12345u;
-    const size_t pick = (seed >> 16) % 60;
-    flood += pieces[pick < 17 ? pick : (pick < 59 ? pick % 3 : 17 + (seed >> 8) % 2)];
-  }
-  std::atomic<bool> sent{false}, done{false};
-  std::thread sender([&] {
-    SendPaced(flood);
-    sent = true;
-    while (!done) {
-      caller_.Send("\r");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
-  std::mutex mu;
-  std::string received;
-  std::thread reader([&] {
-    while (!done) {
-      const std::string got = caller_.Receive(50);
-      const std::lock_guard<std::mutex> lock(mu);
-      received += got;
-    }
-  });
-  std::optional<std::string> answer;
-  std::string last = "start";
+  std::string last;
   size_t calls = 0;
-  do {
-    screen::MoveTo(30, 12);
-    answer = EditLine("start", 20, With(Filter::Capitals, 0, 8));
-    ++calls;
-    if (answer) {
-      EXPECT_LE(answer->size(), 20u);
-      // What the filter keeps: no control, letters as capitals.
-      for (char c : *answer) {
-        EXPECT_FALSE(IsControlByte(c) || (c >= 'a' && c <= 'z')) << int(c);
-      }
-      last = *answer;
-    } else {
-      last = "START";
-    }
-    // Over when all of it is sent and nothing of it waits any more.
-  } while (!sent || ComCharReady());
-  LinesFlushAll();
-  done = true;
-  sender.join();
-  reader.join();
-  received += caller_.Receive(100);
-  FeedPeer(received);
-  EXPECT_GT(calls, 1u);
+  Flood(
+      kNoise, kEnds,
+      [&] {
+        screen::MoveTo(30, 12);
+        const std::optional<std::string> answer =
+            EditLine("start", 20, With(Filter::Capitals, 0, 8));
+        ExpectWithinLimits(answer);
+        last = answer.value_or("START");
+      },
+      &calls);
+  EXPECT_GT(calls, 1000u);
   ExpectModelIsPeer();
   // The field shows the last answer from its start; nothing else written.
   std::string shown = last.substr(0, 8);
@@ -337,6 +306,20 @@ TEST_F(EditLineTest, AFloodLeavesTheFieldWithinItsLimits) {
     if (row == 12) text.replace(29, 8, 8, ' ');
     EXPECT_EQ(text, std::string(80, ' ')) << row;
   }
+}
+
+// The plain line under a flood: answers within their limits, and nothing
+// sent but the text, its erasing and the line ends.
+TEST_F(EditLineTest, AFloodAtThePlainLine) {
+  Start(false);
+  size_t calls = 0;
+  const std::string sent = Flood(
+      kNoise, kEnds, [&] { ExpectWithinLimits(EditLine("start", 20, With(Filter::Capitals))); },
+      &calls);
+  EXPECT_GT(calls, 1000u);
+  for (char c : sent)
+    EXPECT_FALSE(IsControlByte(c) && c != '\b' && c != '\r' && c != '\n') << int(c);
+  EXPECT_EQ(sent.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -132,13 +132,13 @@ TEST_F(MenuTest, ANumberedListForACallerWithoutAnsi) {
       {"q", 7, "q\r\n"},
       {"Q", 7, "Q\r\n"},
       {"\x1b", std::nullopt, "\r\n"},
-      {"0\r5\r", 4, "0\b \b5\r\n"},         // no item 0: the number goes
-      {"12\r4\r", 3, "12\b \b\b \b4\r\n"},  // nor 12
-      {"4\b5\r", 4, "4\b \b5\r\n"},
-      {"\r\x7f"
+      {"0\r5\r", 4, "5\r\n"},  // no item 0: the digit is not taken, nor Enter alone
+      {"12\r", 0, "1\r\n"},    // nor a digit that makes no item (12 of 10)
+      {"1\b4\b5\r", 4, "1\b \b4\b \b5\r\n"},
+      {"\x7f"
        "6\r",
-       5, "6\r\n"},                       // nothing to take or erase
-      {"123\r", 11, "12\b \b\b \b"},      // two digits at most, then no item
+       5, "6\r\n"},                       // nothing to erase
+      {"100\r", 9, "10\r\n"},             // two digits at most
       {kUp + kPgDn + "2\r", 1, "2\r\n"},  // keys a list cannot use are dropped
       {"1q", 7, "1q\r\n"},                // a key that is no digit chooses at once
   };
@@ -151,12 +151,6 @@ TEST_F(MenuTest, ANumberedListForACallerWithoutAnsi) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     Start(false);
-    if (c.keys == "123\r") {
-      caller_.Send(c.keys + "\x1b");
-      EXPECT_EQ(LightbarMenu(items), std::nullopt);
-      EXPECT_EQ(Take(), list + "1-10 or the item's key: " + c.echo + "\r\n");
-      continue;
-    }
     caller_.Send(c.keys);
     EXPECT_EQ(LightbarMenu(items), c.answer);
     EXPECT_EQ(Take(), list + "1-10 or the item's key: " + c.echo);
@@ -268,65 +262,32 @@ TEST_F(MenuTest, AChatOverTheListIsPaintedOver) {
 
 // A megabyte of keys, bytes and sequences cut short: every answer an item
 // or none, and the list whole on a screen the terminal agrees with.
+const std::vector<std::string> kNoise = {
+    "xy",     "\x01\t", kDown,   kUp,        "\x82", kPgDn,         kPgUp, kEnd, kHome,
+    "\x1b[5", "\x1b[",  "\x1bO", "\x1b[1;5", "\x7f", "\x1b[99;99~", "z",   "7",  "\b"};
+const std::vector<std::string> kEnds = {"\r", "\x1b\x1b", "\x1b[A\x1b"};
+
 TEST_F(MenuTest, AFloodLeavesTheListWhole) {
   Start(true);
-  const std::string pieces[] = {"xy",       "\x01\t", kDown,         kUp,      "\x82",  kPgDn,
-                                kPgUp,      kEnd,     kHome,         "\x1b[5", "\x1b[", "\x1bO",
-                                "\x1b[1;5", "\x7f",   "\x1b[99;99~", "z",      "\r",    "\x1b\x1b"};
-  std::string flood;
-  uint32_t seed = 7;
-  while (flood.size() < (1u << 20)) {
-    seed = seed * 1103515245u + 12345u;
-    const size_t pick = (seed >> 16) % 40;
-    // Ends (Enter, a lone Esc) are rare: most of it is moving and noise.
-    flood += pieces[pick < 16 ? pick : (pick < 39 ? pick % 10 : 16 + (seed >> 8) % 2)];
-  }
-  std::atomic<bool> sent{false}, done{false};
-  std::thread sender([&] {
-    SendPaced(flood);
-    sent = true;
-    while (!done) {
-      caller_.Send("\r");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
-  std::mutex mu;
-  std::string received;
-  std::thread reader([&] {
-    while (!done) {
-      const std::string got = caller_.Receive(50);
-      const std::lock_guard<std::mutex> lock(mu);
-      received += got;
-    }
-  });
   const std::vector<MenuItem> items = {{"One"}, {"Two"}, {"Three"}, {"Four"}, {"Five"}};
   MenuOptions options;
   options.area = Rect{30, 5, 0, 3};
   size_t calls = 0;
-  std::optional<size_t> answer;
-  do {
-    answer = LightbarMenu(items, options);
-    ++calls;
-    if (answer) {
-      EXPECT_LT(*answer, items.size());
-    }
-    // Over when all of it is sent and nothing of it waits any more.
-  } while (!sent || ComCharReady());
-  LinesFlushAll();
-  done = true;
-  sender.join();
-  reader.join();
-  received += caller_.Receive(100);
-  Received();
-  sent_.clear();
-  FeedPeer(received);
-  EXPECT_GT(calls, 1u);
+  Flood(
+      kNoise, kEnds,
+      [&] {
+        const std::optional<size_t> answer = LightbarMenu(items, options);
+        if (answer) {
+          EXPECT_LT(*answer, items.size());
+        }
+      },
+      &calls);
+  EXPECT_GT(calls, 1000u);
   ExpectModelIsPeer();
   // Three rows of the list, one of them highlighted; nothing else written.
   int highlighted = 0;
   for (int r = 0; r < 3; ++r) {
     const std::string row = PeerText(30, 5 + r, 7);
-    EXPECT_EQ(row[0], ' ');
     bool known = false;
     for (size_t i = 0; i < items.size(); ++i) known = known || row == RowOf(items, i, 7);
     EXPECT_TRUE(known) << row;
@@ -337,6 +298,32 @@ TEST_F(MenuTest, AFloodLeavesTheListWhole) {
     std::string text = peer_->RowText(row);
     if (row >= 5 && row <= 7) text.replace(29, 7, 7, ' ');
     EXPECT_EQ(text, std::string(80, ' ')) << row;
+  }
+}
+
+// The numbered list under a flood: answers within the list, and nothing
+// sent but the list, the prompt, digits and their erasing.
+TEST_F(MenuTest, AFloodAtTheNumberedList) {
+  Start(false);
+  const std::vector<MenuItem> items = {{"One"}, {"Two", 'z'}, {"Three"}};
+  size_t calls = 0;
+  const std::string sent = Flood(
+      kNoise, kEnds,
+      [&] {
+        const std::optional<size_t> answer = LightbarMenu(items, {});
+        if (answer) {
+          EXPECT_LT(*answer, items.size());
+        }
+      },
+      &calls, "1\r");
+  EXPECT_GT(calls, 1000u);
+  std::string rest = sent;
+  const std::string list = "1. One\r\n2. (z) Two\r\n3. Three\r\n1-3 or the item's key: ";
+  for (size_t at; (at = rest.find(list)) != std::string::npos;) rest.erase(at, list.size());
+  for (char c : rest) {
+    EXPECT_TRUE((c >= '1' && c <= '3') || c == 'z' || c == '\b' || c == ' ' || c == '\r' ||
+                c == '\n')
+        << int(c);
   }
 }
 
