@@ -107,9 +107,7 @@ class Field {
       cells.push_back(ScreenCell{static_cast<uint8_t>(c), options_.colour});
     }
     screen::PaintCells(Rect{column_, row_, static_cast<int>(width_), 1}, cells);
-    screen::Drawing d;
-    d.MoveTo(column_ + static_cast<int>(pos_ - left_), row_);
-    d.Send();
+    screen::MoveTo(column_ + static_cast<int>(pos_ - left_), row_);
   }
 
   // The field left showing `text` from its start, the cursor after it.
@@ -118,10 +116,8 @@ class Field {
     pos_ = 0;
     left_ = 0;
     Show();
-    screen::Drawing d;
-    d.Colour(pen);
-    d.MoveTo(std::min(column_ + static_cast<int>(width_), screen::View().Columns()), row_);
-    d.Send();
+    screen::Colour(pen);
+    screen::MoveTo(std::min(column_ + static_cast<int>(width_), screen::View().Columns()), row_);
   }
 
   const std::string& Value() const { return text_; }

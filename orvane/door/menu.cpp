@@ -138,9 +138,7 @@ class Lightbar {
       screen::AddRow(&cells, row, area_.width, attr);
     }
     screen::PaintCells(area_, cells);
-    screen::Drawing d;
-    d.MoveTo(area_.column, area_.row + static_cast<int>(selected_ - top_));
-    d.Send();
+    screen::MoveTo(area_.column, area_.row + static_cast<int>(selected_ - top_));
   }
 
  private:
@@ -241,10 +239,8 @@ std::optional<size_t> LightbarMenu(const std::vector<MenuItem>& items, const Men
   const Rect area = ListArea(items, options);
   const std::optional<size_t> answer = RunLightbar(items, area, options);
   // The door's text goes on in its own colour, on the line under the list.
-  screen::Drawing d;
-  d.Colour(pen);
-  d.MoveTo(1, std::min(area.Bottom() + 1, screen::View().Rows()));
-  d.Send();
+  screen::Colour(pen);
+  screen::MoveTo(1, std::min(area.Bottom() + 1, screen::View().Rows()));
   return answer;
 }
 
