@@ -4,7 +4,7 @@
 // median of several rounds. Prints one table row per figure:
 // figure | stage | reference | ratio.
 //
-//   micro_bench [--rounds N] [--passes N] [emulator|expand]   (no figure: both)
+//   micro_bench [--rounds N] [--passes N] [emulator|expand|screen]   (no figure: all)
 //
 // --passes N runs each stage exactly N times per round instead of for a
 // set time, so that an instruction count (valgrind --tool=callgrind) of two
@@ -17,10 +17,13 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_texts.h"
+#include "orvane/door/screen.h"
+#include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/testing.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/doorkit/output/expand_codes.h"
+#include "orvane/doorkit/output/pipeline.h"
 #include "orvane/platform/console/screen.h"
 
 namespace {
@@ -59,6 +62,29 @@ double CopyPerPass(size_t bytes) {
   });
 }
 
+// A full screen drawn through the door's screen calls: every row from its
+// first column, eight runs of ten characters in colours of their own.
+void RedrawThroughCalls() {
+  static const char kText[] = "Sample row";
+  for (int row = 1; row <= 25; ++row) {
+    orv::screen::MoveTo(1, row);
+    for (int run = 0; run < 8; ++run) {
+      orv::screen::Colour(orv::MakeAttribute(static_cast<uint8_t>((row + run) % 16),
+                                             static_cast<uint8_t>(run % 8)));
+      orv::DoorWriteText(orv::Text(kText));
+    }
+  }
+}
+
+std::string& Captured() {
+  static std::string bytes;
+  return bytes;
+}
+
+void Capture(std::string_view bytes) {
+  Captured().append(bytes);
+}
+
 void Row(const char* figure, double bytes, double stage_s, double copy_s) {
   std::printf("| %s | %.0f MB/s | %.0f MB/s | %.3f x |\n", figure, bytes / stage_s / 1e6,
               bytes / copy_s / 1e6, copy_s / stage_s);
@@ -68,7 +94,7 @@ void Row(const char* figure, double bytes, double stage_s, double copy_s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool emulator_on = true, expand_on = true;
+  bool emulator_on = true, expand_on = true, screen_on = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       g_rounds = std::atoi(argv[++i]);
@@ -77,6 +103,7 @@ int main(int argc, char** argv) {
     } else {
       emulator_on = std::strcmp(argv[i], "emulator") == 0;
       expand_on = std::strcmp(argv[i], "expand") == 0;
+      screen_on = std::strcmp(argv[i], "screen") == 0;
     }
   }
   orv::bench::StartOutputKit();
@@ -105,6 +132,24 @@ int main(int argc, char** argv) {
     });
     Row("`ExpandCodes`, a colour code every 10 characters, against a copy",
         static_cast<double>(code_bytes), expand, CopyPerPass(code_bytes));
+  }
+  if (screen_on) {
+    // The bytes the calls send, once, then the same bytes written as they are.
+    orv::screen::Watch(80, 25);
+    orv::SetCallerBytesWatch(&Capture);
+    RedrawThroughCalls();
+    const std::string bytes = Captured();
+    orv::screen::Watch(80, 25);
+    const double calls = TimePerPass(RedrawThroughCalls);
+    const double raw = TimePerPass([&] {
+      for (size_t at = 0; at < bytes.size(); at += 255) {
+        orv::DoorWriteSequence(orv::Text(std::string_view(bytes).substr(at, 255)));
+      }
+    });
+    std::printf("| 80x25 cells redrawn through MoveTo, Colour and caller text, against the same "
+                "bytes written raw | %.1f us | %.1f us | %.2f x |\n",
+                calls * 1e6, raw * 1e6, calls / raw);
+    orv::SetCallerBytesWatch(nullptr);
   }
   orv::ResetKit();
   return 0;

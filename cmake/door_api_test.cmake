@@ -7,6 +7,10 @@ if(TARGET test_api)
   target_sources(test_api PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e_faults/door_process.cpp
                                   ${CMAKE_SOURCE_DIR}/tests/e2e_console/pty_terminal.cpp)
   target_compile_definitions(test_api PRIVATE ORV_API_END_DOOR="$<TARGET_FILE:api_end_door>")
+  add_executable(api_output_door ${CMAKE_SOURCE_DIR}/tests/api/doors/output_door.cpp)
+  target_link_libraries(api_output_door PRIVATE doorkit)
+  add_dependencies(test_api api_output_door)
+  target_compile_definitions(test_api PRIVATE ORV_API_OUTPUT_DOOR="$<TARGET_FILE:api_output_door>")
 endif()
 # The one-liners wall and the test door are built against an install too.
 if(TARGET test_e2e_install)
@@ -18,4 +22,11 @@ if(ORVANE_BUILD_TESTS)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/build/print_format_check.sh ${CMAKE_CXX_COMPILER}
                    ${CMAKE_SOURCE_DIR})
   set_tests_properties(Build.PrintFormatIsCheckedWhenTheDoorIsCompiled PROPERTIES TIMEOUT 120)
+endif()
+# A door's UTF-8 text converted to CP437 when the door is compiled.
+if(ORVANE_BUILD_TESTS)
+  add_test(NAME Build.Cp437TextIsConvertedWhenTheDoorIsCompiled
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/build/cp437_literal_check.sh ${CMAKE_CXX_COMPILER}
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Build.Cp437TextIsConvertedWhenTheDoorIsCompiled PROPERTIES TIMEOUT 120)
 endif()

@@ -11,3 +11,7 @@ if(TARGET test_e2e_dropfiles)
     ORV_HELLO_DOOR_BIN="$<TARGET_FILE:hello_door>"
     ORV_ONELINERS_BIN="$<TARGET_FILE:oneliners>")
 endif()
+if(TARGET test_e2e_comm)
+  add_dependencies(test_e2e_comm hello_door)
+  target_compile_definitions(test_e2e_comm PRIVATE ORV_HELLO_DOOR_BIN="$<TARGET_FILE:hello_door>")
+endif()

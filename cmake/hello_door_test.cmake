@@ -8,6 +8,10 @@ if(TARGET test_e2e_install)
     ORV_CXX_COMPILER="${CMAKE_CXX_COMPILER}"
     ORV_PKG_CONFIG_BIN="${ORVANE_PKG_CONFIG_BIN}"
     ORV_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}")
+  # A sanitizer's runtime links objects of its own, debug information and all.
+  if(ORV_SANITIZE)
+    target_compile_definitions(test_e2e_install PRIVATE ORV_SANITIZED=1)
+  endif()
 endif()
 
 # The demo's way in: a configure with tests off never needs a test package,

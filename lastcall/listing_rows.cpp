@@ -144,6 +144,10 @@ const PreparedColour& RowColours::operator()(int n) const {
 }
 
 CodedText& Row::Add(bool record) {
+  if (count >= kMaxPieces) {
+    spare.Clear();
+    return spare;
+  }
   const auto i = static_cast<size_t>(count++);
   pieces[i].Clear();
   from_record[i] = record;

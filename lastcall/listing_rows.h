@@ -61,8 +61,11 @@ struct Row {
   std::array<CodedText, kMaxPieces> pieces;
   std::array<bool, kMaxPieces> from_record{};
   int count = 0;
+  // Takes what is added past the last piece; never written out.
+  CodedText spare;
 
-  // A new, empty piece at the end.
+  // A new, empty piece at the end; past kMaxPieces the spare, so a row that
+  // grows a column loses its tail instead of writing past the pieces.
   CodedText& Add(bool from_record);
 };
 void BuildRow(const LastCallerRecord& call, const RowColours& colours, Row* row);

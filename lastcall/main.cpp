@@ -1,6 +1,7 @@
 // The last-callers door: the kit comes up, the listing runs, the kit closes.
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/core/door_options.h"
@@ -24,6 +25,9 @@ constexpr const char* kHelp =
     "  NODE      the node number, 1 to 225\n"
     "  COUNT     the number of calls to list (default 10)\n"
     "  QUICK     list one call and skip loading the string base\n"
+    "  --record  record the caller in the door's own call log and list nothing\n"
+    "            (a board's logon event); without an ORVANE board every run\n"
+    "            records its caller, then lists\n"
     "  -h, --help  this text     --version  the version\n"
     "%s"
     "\n"
@@ -33,8 +37,10 @@ constexpr const char* kHelp =
     "ORVANE_SCREEN_ROWS, ORVANE_SCREEN_DUMP, ORVANE_CLOCK and ORVANE_DRIVE_<letter>.\n"
     "\n"
     "Exit codes: 0 done (also after a lost carrier, a time limit or a missing\n"
-    "listing file), 1 a startup error, 100 the sysop left with Alt-X, a run-time\n"
-    "error's number when a file fails, 128 + N after signal N. See lastcall(1).\n";
+    "listing file), 1 a startup error, 9 the node is busy with another door,\n"
+    "100 the sysop left with Alt-X, 10 the caller locked out with Alt-L without\n"
+    "an ORVANE board (0 on one), a run-time error's number when a file fails,\n"
+    "128 + N after signal N. See lastcall(1).\n";
 
 // Only these exact words: no board passes them as a node number, so every
 // real argument goes to the startup untouched.
@@ -52,14 +58,36 @@ bool PrintProgramInfo(int argc, char** argv) {
   return false;
 }
 
+// Takes the door's own --record out before the kit sees the words, so it
+// never becomes the node or the count. After "--" every word is the door's.
+bool TakeRecordOption(int* argc, char** argv) {
+  bool record = false;
+  int kept = 1;
+  bool options = true;
+  for (int i = 1; i < *argc; ++i) {
+    const std::string_view word = argv[i];
+    if (options && word == "--") options = false;
+    if (options && word == "--record") {
+      record = true;
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argv[kept] = nullptr;
+  *argc = kept;
+  return record;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (PrintProgramInfo(argc, argv)) return 0;
+  const bool record_only = TakeRecordOption(&argc, argv);
   orv::SetCommandLine(argc, argv);
   orv::InstallHeapOverflowStop();
   orv::ConsoleStart();
   orv::UartReset();
   orv::DoorStartup();
+  if (record_only) orv::RecordCallOnly();
   orv::RunLastCallers();
 }

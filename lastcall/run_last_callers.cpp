@@ -6,7 +6,9 @@
 #include "lastcall/footer.h"
 #include "lastcall/list_config.h"
 #include "lastcall/listing_rows.h"
+#include "lastcall/own_call_log.h"
 #include "lastcall/totals.h"
+#include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/shutdown.h"
 #include "orvane/doorkit/output/coded_text.h"
@@ -49,6 +51,8 @@ void WriteRow(const LastCallerRecord& call, const RowColours& colours, const Cod
 
 void RunLastCallers() {
   Screen().ClrScr();
+  // Without a board of ours the new call is in the log before it is listed.
+  RecordOwnCall();
   const int count = CallCount();
   const ListConfig config = ReadListConfig("ORV-LIST.CFG");
   const Text home = Config().HomePath();
@@ -76,6 +80,17 @@ void RunLastCallers() {
   DoorWriteLn(FinalLine());
 
   log.Close();
+  DoorClose();
+  Terminate(0);
+}
+
+void RecordCallOnly() {
+  if (Options().local) {
+    SysopNote("--record: a local try-out records nothing");
+  } else if (!KeepsOwnCallLog()) {
+    SysopNote("--record: on an ORVANE board the board keeps the call log; nothing recorded");
+  }
+  RecordOwnCall();
   DoorClose();
   Terminate(0);
 }

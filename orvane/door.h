@@ -18,7 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/door/cp437_text.h"
+#include "orvane/door/door_help.h"
 #include "orvane/door/edit_line.h"
+#include "orvane/door/edit_text.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/menu.h"
@@ -31,13 +34,16 @@
 namespace orv {
 
 using InputOptions = api::InputOptions;
+using EditTextOptions = api::EditTextOptions;
 
 class Door {
  public:
   // The kit's whole start: command line, memory stop, console, port, board.
   // A bad command line or a missing board ends the program here with the
-  // kit's message and exit code.
-  Door(int argc, char** argv);
+  // kit's message and exit code. Before it, "--help" (or "-h") as the first
+  // word prints the usage (the kit's options, `info`'s words) and exits 0;
+  // no arguments at all print it and exit 1.
+  explicit Door(int argc, char** argv, const DoorInfo& info = {});
   // Closes the kit (capture, port, screen) unless the session already ended.
   ~Door();
   Door(const Door&) = delete;
@@ -59,17 +65,22 @@ class Door {
   // Runs once at the start of any end of the session, before the line is
   // hung up (save the game). Not run when `Run`'s function returns.
   void OnEnd(std::function<void()> fn);
+  // Runs after every chat the sysop starts (F1, F2, F3) in any key wait: a
+  // door that draws its whole screen draws it again.
+  void OnChatEnd(std::function<void()> fn);
   // The end that came, once the session has ended.
   std::optional<SessionEnded> Ended() const;
 
   // Door text: codes expanded; each argument is caller text, never codes.
+  // Output calls never throw: an end seen meanwhile is raised at the next
+  // input call or when Run's function returns (see session_end::Output).
   template <typename... Args>
   void Print(fmt::format_string<Args...> format, Args&&... args) {
-    print::Print(static_cast<fmt::string_view>(format), args...);
+    session_end::Output([&] { print::Print(static_cast<fmt::string_view>(format), args...); });
   }
   template <typename... Args>
   void PrintLn(fmt::format_string<Args...> format, Args&&... args) {
-    print::Print(static_cast<fmt::string_view>(format), args...);
+    session_end::Output([&] { print::Print(static_cast<fmt::string_view>(format), args...); });
     PrintLn();
   }
   void PrintLn();                         // CR LF
@@ -77,6 +88,11 @@ class Door {
   void PrintTextLn(std::string_view text);
   void PrintRaw(std::string_view text);  // bytes as they are, no codes
   void PrintRawLn(std::string_view text);
+  // Clears the caller's screen, the cursor at the top left on every line.
+  void Clear();
+  // Sends what waits for the caller now (before the door computes a while);
+  // a wait like the input calls.
+  void Flush();
   // A display file of the caller's language (name.ORV/.ANS/.ASC): page
   // pause, codes. False when there is none.
   bool ShowFile(std::string_view name);
@@ -118,12 +134,28 @@ class Door {
   }
   // What the caller sees now: cells, colours, cursor.
   const CallerScreen& CallerView() const { return screen::View(); }
+  // The text editor (orvane/door/edit_text.h): full-screen, or in
+  // `options.area`, for an ANSI caller; line after line for an ASCII one.
+  // The lines when the caller saves, none when he abandons them.
+  std::optional<std::vector<std::string>> EditText(const std::vector<std::string>& lines = {},
+                                                   const EditTextOptions& options = {});
 
   orv::Caller Caller() const;
+  // The board's name and sysop (@BOARDNAME@, @SYSOP@).
+  orv::BoardInfo Board() const;
+  // The door's directory: --door-dir, else the working directory ("."),
+  // on an ORVANE board the board's home.
+  std::string Directory() const;
+  // The door's own words: those after the node, the kit's options taken out.
+  std::vector<std::string> Arguments() const;
   // Minutes the caller has left, counted now (the status row shows it too).
   int MinutesLeft();
   // A line in the node log (not written for a local session).
   void Log(std::string_view text);
+  // The key waits end the call (EndReason::Idle, "User timeout") after this
+  // many minutes without a key, 1 to 1440; 5 unless set. The caller is
+  // warned a minute before.
+  void SetIdleLimit(int minutes);
   // Whether the end of the session is logged and Alt-L locks out; on by default.
   void LogSession(bool on);
 

@@ -105,11 +105,12 @@ for node in $nodes; do
     echo "$status" >"$call/status"
   } 3>&1 | notes
   status=$(cat "$call/status")
-  # Exit code 1 is a start the door refused before the caller saw anything:
-  # the node is busy or its files are missing (the kit said which above).
-  if [ "$status" -eq 1 ]; then
-    continue
-  fi
+  # Exit code 9: another door holds the node; 1: a start the door refused
+  # before the caller saw anything (the kit said why above). Either way the
+  # next node is tried.
+  case "$status" in
+    9 | 1) continue ;;
+  esac
   exit "$status"
 done
 say "no free node among: $(echo $nodes)"

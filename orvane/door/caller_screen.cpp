@@ -34,6 +34,7 @@ void CallerScreen::Reset() {
   cursor_visible_ = true;
   autowrap_ = true;
   pen_ = Pen{};
+  MakeAttribute();
   mode_ = Mode::kText;
   params_.clear();
   utf8_left_ = 0;
@@ -45,15 +46,16 @@ const ScreenCell& CallerScreen::Cell(int column, int row) const {
   return cells_[static_cast<size_t>((row - 1) * columns_ + column - 1)];
 }
 
-uint8_t CallerScreen::Attribute() const {
-  uint8_t fg = static_cast<uint8_t>(kPcColour[pen_.fg & 7] | ((pen_.bold || pen_.bright_fg) ? 8 : 0));
+void CallerScreen::MakeAttribute() {
+  uint8_t fg =
+      static_cast<uint8_t>(kPcColour[pen_.fg & 7] | ((pen_.bold || pen_.bright_fg) ? 8 : 0));
   uint8_t bg = kPcColour[pen_.bg & 7];
   if (pen_.reverse) {
     const uint8_t low = fg & 7;
     fg = static_cast<uint8_t>((fg & 8) | bg);
     bg = low;
   }
-  return static_cast<uint8_t>((pen_.blink ? 0x80 : 0) | (bg << 4) | fg);
+  attr_ = static_cast<uint8_t>((pen_.blink ? 0x80 : 0) | (bg << 4) | fg);
 }
 
 ScreenCell CallerScreen::Blank() const {
@@ -80,11 +82,18 @@ std::string CallerScreen::Text() const {
 }
 
 void CallerScreen::Feed(std::string_view bytes) {
-  for (const char ch : bytes) {
-    const auto b = static_cast<uint8_t>(ch);
+  const auto* const data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = data[i];
     switch (mode_) {
       case Mode::kText:
-        if (b == 27) {
+        if (b >= 32 && b != 127 && !utf8_) {
+          // A run of characters drawn at once.
+          size_t n = 1;
+          while (i + n < bytes.size() && data[i + n] >= 32 && data[i + n] != 127) ++n;
+          PutRun(data + i, n);
+          i += n - 1;
+        } else if (b == 27) {
           mode_ = Mode::kEscape;
         } else if (b < 32 || b == 127) {
           utf8_left_ = 0;
@@ -168,11 +177,29 @@ void CallerScreen::Put(uint8_t ch) {
     col_ = 0;
     LineFeed();
   }
-  At(col_, row_) = ScreenCell{ch, Attribute()};
+  At(col_, row_) = ScreenCell{ch, attr_};
   if (col_ + 1 < columns_) {
     ++col_;
   } else if (autowrap_) {
     wrap_pending_ = true;
+  }
+}
+
+void CallerScreen::PutRun(const uint8_t* text, size_t n) {
+  while (n > 0) {
+    if (wrap_pending_ || col_ + 1 >= columns_) {
+      Put(*text++);
+      --n;
+      continue;
+    }
+    // Up to the last column, where Put's wrap rules take over again.
+    const size_t room = static_cast<size_t>(columns_ - 1 - col_);
+    const size_t k = n < room ? n : room;
+    ScreenCell* cell = &At(col_, row_);
+    for (size_t j = 0; j < k; ++j) cell[j] = ScreenCell{text[j], attr_};
+    col_ += static_cast<int>(k);
+    text += k;
+    n -= k;
   }
 }
 
@@ -426,6 +453,7 @@ void CallerScreen::Rendition() {
       }
     }
   }
+  MakeAttribute();
 }
 
 void CallerScreen::LineFeed() {

@@ -52,7 +52,7 @@ class CallerScreen {
   int CursorRow() const { return row_ + 1; }
   bool CursorVisible() const { return cursor_visible_; }
   // The attribute the next character is drawn in.
-  uint8_t Attribute() const;
+  uint8_t Attribute() const { return attr_; }
   const Pen& CurrentPen() const { return pen_; }
   // The cursor sits past the last column, the next character wrapping first.
   bool WrapPending() const { return wrap_pending_; }
@@ -94,6 +94,9 @@ class CallerScreen {
   int saved_row_ = 0;
 
   Pen pen_;
+  uint8_t attr_ = 0x07;  // made from pen_ whenever it changes
+  void MakeAttribute();
+  void PutRun(const uint8_t* text, size_t n);
 
   Mode mode_ = Mode::kText;
   std::vector<int> params_;

@@ -2,9 +2,10 @@
 
 #include <exception>
 
+#include "orvane/door/caller_prompt.h"
+#include "orvane/door/key_reader.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
-#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/shutdown.h"
 #include "orvane/doorkit/core/startup.h"
@@ -21,26 +22,22 @@ Text FileOfLanguage(std::string_view name) {
   return LanguageDirectory() + "\\" + Text(name);
 }
 
-// After the end an input has nothing to wait on: it ends the session again,
-// except while the door's stack unwinds, where it answers nothing.
-bool InputAfterEnd() {
-  if (!session_end::Ended()) return false;
-  if (std::uncaught_exceptions() == 0) session_end::ThrowEnded();
-  return true;
-}
+using session_end::InputAfterEnd;
+using session_end::Output;
 
 }  // namespace
 
-Door::Door(int argc, char** argv) {
+Door::Door(int argc, char** argv, const DoorInfo& info) {
+  door_help::HandleHelp(argc, argv, info);
   SetCommandLine(argc, argv);
   InstallHeapOverflowStop();
   ConsoleStart();
   UartReset();
   DoorStartup();
   Session().SessionLogged = true;
-  const BoardDropFile& file = StartDropFile();
-  screen::Watch(file.screen_columns > 0 ? file.screen_columns : 80,
-                file.screen_rows > 0 ? file.screen_rows : 25);
+  Session().IdleWarning = true;
+  const orv::Caller caller = session_info::CurrentCaller();
+  screen::Watch(caller.screen_columns, caller.screen_rows);
 }
 
 Door::~Door() {
@@ -53,11 +50,11 @@ Door::~Door() {
 
 int Door::RunSession(const std::function<int()>& session) {
   if (session_end::Ended()) return session_end::LastEnd().exit_code;
-  session_end::Arm();
+  const session_end::RunScope run;
   try {
     try {
       const int code = session();
-      session_end::Disarm();
+      session_end::EndOnReturn();
       // A door that caught the end and returned still ends with its code.
       return session_end::Ended() ? session_end::LastEnd().exit_code : code;
     } catch (const SessionEnded&) {
@@ -68,15 +65,17 @@ int Door::RunSession(const std::function<int()>& session) {
       if (!session_end::Ended()) session_end::EndOnDoorError("an exception of unknown type");
     }
   } catch (const SessionEnded& end) {
-    session_end::Disarm();
     return end.exit_code;
   }
-  session_end::Disarm();
   return session_end::LastEnd().exit_code;
 }
 
 void Door::OnEnd(std::function<void()> fn) {
   session_end::AddOnEnd(std::move(fn));
+}
+
+void Door::OnChatEnd(std::function<void()> fn) {
+  api::AddOnChatEnd(std::move(fn));
 }
 
 std::optional<SessionEnded> Door::Ended() const {
@@ -85,30 +84,40 @@ std::optional<SessionEnded> Door::Ended() const {
 }
 
 void Door::PrintLn() {
-  print::WriteDoorText("\r\n");
+  Output([] { print::WriteDoorText("\r\n"); });
 }
 
 void Door::PrintText(std::string_view text) {
-  print::WriteCallerText(text);
+  Output([&] { print::WriteCallerText(text); });
 }
 
 void Door::PrintTextLn(std::string_view text) {
-  print::WriteCallerText(text);
+  Output([&] { print::WriteCallerText(text); });
   PrintLn();
 }
 
 void Door::PrintRaw(std::string_view text) {
-  print::WriteRawText(text);
+  Output([&] { print::WriteRawText(text); });
 }
 
 void Door::PrintRawLn(std::string_view text) {
-  print::WriteRawText(text);
+  Output([&] { print::WriteRawText(text); });
   PrintLn();
+}
+
+void Door::Clear() {
+  Output([] { print::WriteDoorText("@CLS@"); });
+}
+
+void Door::Flush() {
+  if (InputAfterEnd()) return;
+  BeforeInput();
+  print::Flush();
 }
 
 bool Door::ShowFile(std::string_view name) {
   if (session_end::Ended() || name.empty()) return false;
-  return DisplayFile(FileOfLanguage(name));
+  return DisplayFileAnyVariant(FileOfLanguage(name));
 }
 
 void Door::BeforeInput() {
@@ -168,11 +177,23 @@ std::optional<std::string> Door::EditLine(std::string_view initial, size_t max,
 
 void Door::PressAnyKey() {
   if (InputAfterEnd()) return;
-  PressKeyPrompt();
+  print::PressKeyPrompt();
 }
 
 orv::Caller Door::Caller() const {
   return session_info::CurrentCaller();
+}
+
+orv::BoardInfo Door::Board() const {
+  return session_info::CurrentBoard();
+}
+
+std::string Door::Directory() const {
+  return session_info::DoorDirectory();
+}
+
+std::vector<std::string> Door::Arguments() const {
+  return session_info::DoorArguments();
 }
 
 int Door::MinutesLeft() {
@@ -184,8 +205,12 @@ void Door::Log(std::string_view text) {
   session_info::LogText(text);
 }
 
+void Door::SetIdleLimit(int minutes) {
+  if (SessionBuilt()) orv::SetIdleLimit(minutes, true);
+}
+
 void Door::LogSession(bool on) {
-  if (Kit().Kit != nullptr && Kit().Kit->Session != nullptr) Session().SessionLogged = on;
+  if (SessionBuilt()) Session().SessionLogged = on;
 }
 
 bool Door::MoveTo(int column, int row) {
@@ -206,6 +231,13 @@ bool Door::Fill(const Rect& area, char c) {
 
 bool Door::DrawBox(const Rect& area, BoxStyle style, std::string_view title) {
   return screen::DrawBox(area, style, title);
+}
+
+std::optional<std::vector<std::string>> Door::EditText(const std::vector<std::string>& lines,
+                                                       const EditTextOptions& options) {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return api::EditText(lines, options);
 }
 
 }  // namespace orv

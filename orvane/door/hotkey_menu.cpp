@@ -17,10 +17,10 @@ char HotkeyMenu(const Text& file, std::string_view keys) {
     return true;
   };
   if (keys.find_first_not_of('\0') == std::string_view::npos) {
-    DisplayFile(file);
+    DisplayFileAnyVariant(file);
     return 0;
   }
-  DisplayFileUntil(file, typed);
+  DisplayFileAnyVariant(file, typed);
   return answer != 0 ? answer : GetAnswer(keys);
 }
 

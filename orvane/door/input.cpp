@@ -4,6 +4,7 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/prompt_scope.h"
+#include "orvane/util/strings.h"
 
 namespace orv::api {
 
@@ -49,10 +50,7 @@ Text PromptText() {
 }
 
 bool CaseBlindSame(char a, char b) {
-  const auto upper = [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  };
-  return upper(a) == upper(b);
+  return AsciiUpper(a) == AsciiUpper(b);
 }
 
 PromptScope::PromptScope(const Text& prompt) : previous_(PromptText()) {

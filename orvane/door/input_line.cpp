@@ -6,6 +6,7 @@
 #include "orvane/door/input.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/prompt_scope.h"
+#include "orvane/util/strings.h"
 
 namespace orv::api {
 namespace {
@@ -24,7 +25,7 @@ char Filtered(char c, InputOptions::Filter filter) {
     case InputOptions::Filter::Digits:
       return (c >= '0' && c <= '9') ? c : 0;
     case InputOptions::Filter::Capitals:
-      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      return AsciiUpper(c);
     case InputOptions::Filter::Any:
       break;
   }
@@ -55,10 +56,10 @@ std::string InputLine(size_t max, const InputOptions& options) {
     const KeyEvent event = ReadKeyEvent(true);
     if (HotKeyScreens() != screens) {
       Redraw(line, options.mask);
-    } else if (session.TimeWarned && !warned) {
+    } else if (event.warned || (session.TimeWarned && !warned)) {
       Echo(line, options.mask);
     }
-    if (!event.key || event.chat || !event.key->IsChar()) continue;
+    if (!event.key || !event.key->IsChar()) continue;
     const char c = event.key->ch;
     if (c == kCr) break;
     if (c == kBs || c == kDel) {

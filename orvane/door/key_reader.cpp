@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/console/hot_keys.h"
@@ -19,7 +21,6 @@ namespace {
 using Code = Key::Code;
 
 constexpr char kEsc = 27;
-constexpr char kCr = 13;
 constexpr uint8_t kFromKeyboard = 1;
 constexpr uint8_t kFromCaller = 2;
 // The rest of a sequence comes with its ESC; a caller's own ESC key is not
@@ -29,6 +30,25 @@ constexpr int kSequenceMs = 250;
 // A caller byte read past the end of a sequence: the next key starts there.
 int g_held = -1;
 bool g_caller_last = false;
+// Kept across the waits a warning interrupts: only a key starts it again.
+IdleCount g_idle;
+
+std::vector<std::function<void()>>& ChatEndHandlers() {
+  static std::vector<std::function<void()>> handlers;
+  return handlers;
+}
+
+// A handler that waits for keys may see another chat: it does not run itself
+// again from inside.
+void RunChatEndHandlers() {
+  static bool running = false;
+  if (running) return;
+  struct Running {
+    Running() { running = true; }
+    ~Running() { running = false; }
+  } scope;
+  for (const auto& fn : ChatEndHandlers()) fn();
+}
 
 // The local keyboard's extended keys by BIOS scan code.
 std::optional<Code> ScanKey(uint8_t scan) {
@@ -135,10 +155,8 @@ KeyEvent SysopKey(char first) {
   }
   const HotKeyResult result = GetKeyHotKey(scan);
   UpdateStatusLine();
-  if (result == HotKeyResult::kAnswerCr) {
-    event.chat = true;
-    event.key = CharKey(kCr, true);
-  }
+  // The CR the kit answers after a chat was typed by nobody.
+  event.chat = result == HotKeyResult::kAnswerCr;
   return event;
 }
 
@@ -149,6 +167,7 @@ KeyEvent ReadKeyEvent(bool wait) {
   if (g_held >= 0) {
     const char first = static_cast<char>(g_held);
     g_held = -1;
+    g_idle = {};
     session.LineCount = 1;
     session.LastKeySource = kFromCaller;
     return {CallerKey(first)};
@@ -165,7 +184,13 @@ KeyEvent ReadKeyEvent(bool wait) {
     first = static_cast<char>(ConsoleReadKey());
     session.LastKeySource = kFromKeyboard;
   } else if (wait) {
-    first = WaitKey();
+    const int key = WaitKeyOrWarning(&g_idle);
+    if (key < 0) {
+      KeyEvent event;
+      event.warned = true;
+      return event;
+    }
+    first = static_cast<char>(key);
   } else {
     CheckTimeLeft();
     if (ComCharReady() && ComCarrier()) {
@@ -181,14 +206,24 @@ KeyEvent ReadKeyEvent(bool wait) {
   // A key starts the page count again, as in GetKey; a look that found none
   // must not (a file shown between looks would never pause).
   session.LineCount = 1;
+  g_idle = {};
   g_caller_last = session.LastKeySource == kFromCaller;
   if (g_caller_last) return {CallerKey(first)};
   return SysopKey(first);
 }
 
+void AddOnChatEnd(std::function<void()> fn) {
+  if (!fn) return;
+  ChatEndHandlers().push_back(std::move(fn));
+  SetChatEndHook(RunChatEndHandlers);
+}
+
 void ResetKeyReaderForTests() {
   g_held = -1;
   g_caller_last = false;
+  g_idle = {};
+  ChatEndHandlers().clear();
+  SetChatEndHook(nullptr);
 }
 
 }  // namespace orv::api

@@ -1,6 +1,7 @@
 // One key event for the API's input functions, built on the kit's key wait.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "orvane/door/key.h"
@@ -8,12 +9,16 @@
 namespace orv::api {
 
 struct KeyEvent {
-  std::optional<Key> key;  // none: a hot key was acted on, or a sequence dropped
-  bool chat = false;       // a sysop chat ran; `key` is its CR
+  std::optional<Key> key;  // none: a hot key was acted on, a sequence dropped, a chat ran
+  bool chat = false;       // a sysop chat ran; the CR the kit answers for it is no key
+  bool warned = false;     // a warning went to the caller while it waited
 };
 
 // Waits for the next event when `wait`, else answers an empty one at once
 // when neither side has a key. Supervision runs as in the kit's GetKey.
 KeyEvent ReadKeyEvent(bool wait);
+
+// Runs `fn` after every chat the sysop's hot keys run, in any key wait.
+void AddOnChatEnd(std::function<void()> fn);
 
 }  // namespace orv::api

@@ -1,17 +1,19 @@
 #include "orvane/door/print.h"
 
+#include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
+#include "orvane/door/caller_prompt.h"
 #include "orvane/door/session_end.h"
+#include "orvane/door/session_info.h"
 #include "orvane/door/testing.h"
+#include "orvane/door/text_steps.h"
+#include "orvane/platform/console/console.h"
+#include "orvane/platform/line/lines.h"
 #include "orvane/util/strings.h"
 
 namespace orv::print {
 namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Longer than any code's name with its arguments (GOTOXY's are the longest).
 constexpr size_t kLongestName = 16;
@@ -19,14 +21,14 @@ constexpr size_t kLongestName = 16;
 constexpr size_t kLongestSuffix = 8;
 
 bool IsNameChar(char c) {
-  const char u = Upper(c);
+  const char u = AsciiUpper(c);
   return (u >= 'A' && u <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == ',';
 }
 
 // A width suffix at `i`: its length through the closing "@", or 0.
 size_t SuffixLength(std::string_view text, size_t i) {
   if (i + 1 >= text.size() || text[i] != ':') return 0;
-  const char letter = Upper(text[i + 1]);
+  const char letter = AsciiUpper(text[i + 1]);
   if (letter != 'A' && letter != 'B') return 0;
   for (size_t j = i + 2; j < text.size() && j < i + kLongestSuffix; ++j) {
     if (text[j] == '@') return j - i + 1;
@@ -44,7 +46,7 @@ size_t UnitLength(std::string_view text, size_t i) {
     return suffix > 0 ? suffix : 1;
   }
   if (text[i] != '@' || i + 1 >= n) return 1;
-  auto upper_at = [&](size_t k) { return k < n ? Upper(text[k]) : '\0'; };
+  auto upper_at = [&](size_t k) { return k < n ? AsciiUpper(text[k]) : '\0'; };
   if (upper_at(i + 1) == 'C' && upper_at(i + 2) == 'L' && upper_at(i + 3) == 'S' && i + 4 < n &&
       text[i + 4] == '@') {
     return 5;
@@ -74,6 +76,43 @@ void AppendToPrompt(std::string& line, std::string_view text, bool door_text) {
 std::string& Prompt() {
   static std::string line;
   return line;
+}
+
+void WritePieces(std::string_view text) {
+  for (std::string_view piece : DoorTextPieces(text)) DoorWrite(Text(piece));
+}
+
+// A UTF-8 line already homes after a clear (a terminal of today keeps the
+// cursor where it was); on the others the door's clear homes it itself.
+void Clear(std::string_view code) {
+  DoorWrite(Text(code));
+  if (CallerHasAnsi() && !session_info::CurrentCaller().utf8) DoorWrite(Text("\x1b[H"));
+}
+
+void WriteStep(const TextStep& step) {
+  switch (step.kind) {
+    case TextStep::Kind::kText:
+      WritePieces(step.text);
+      return;
+    case TextStep::Kind::kClear:
+      Clear(step.text);
+      return;
+    case TextStep::Kind::kCursor:
+      // A terminal without ANSI would show the sequence as text.
+      if (CallerHasAnsi()) DoorWrite(Text(step.text));
+      return;
+    case TextStep::Kind::kAction:
+      DoorWrite(Text(step.text));
+      return;
+    case TextStep::Kind::kPrompt:
+      // The kit's own for ANSI callers, with its capture copy.
+      if (CallerHasAnsi()) {
+        DoorWrite(Text(step.text));
+      } else {
+        PressKeyPrompt();
+      }
+      return;
+  }
 }
 
 }  // namespace
@@ -131,8 +170,18 @@ std::vector<std::string_view> CallerTextPieces(std::string_view text, size_t mos
 
 void WriteDoorText(std::string_view text) {
   if (session_end::Ended()) return;
-  for (std::string_view piece : DoorTextPieces(text)) DoorWrite(Text(piece));
+  for (const TextStep& step : DoorTextSteps(text)) {
+    // A prompt or the hang-up may have ended the session.
+    if (session_end::Ended()) return;
+    WriteStep(step);
+  }
   AppendToPrompt(Prompt(), text, true);
+}
+
+void Flush() {
+  if (session_end::Ended()) return;
+  LinesFlushAll();
+  ConsoleFlush();
 }
 
 void WriteCallerText(std::string_view text) {

@@ -49,9 +49,13 @@ std::vector<std::string_view> DoorTextPieces(std::string_view text, size_t most 
 // Caller text in pieces the pipeline takes whole.
 std::vector<std::string_view> CallerTextPieces(std::string_view text, size_t most = 255);
 
+// Door text: each action code acts in its turn; a clear homes the cursor; a
+// cursor code is dropped for a caller without ANSI.
 void WriteDoorText(std::string_view text);
 void WriteCallerText(std::string_view text);
 void WriteRawText(std::string_view text);
+// Sends what waits for the caller and brings the sysop's screen up to date.
+void Flush();
 // Formats and writes; a bad format sends "{bad format}" and logs a line.
 void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped);
 // The door text written since the last line end, for the low-time warning.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/door/session_end.h"
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/pipeline.h"
@@ -61,11 +62,16 @@ void FeedModel(std::string_view bytes) {
   Model().Feed(bytes);
 }
 
-// Sends what was built, in texts the pipeline takes.
+// Sends what was built, in texts the pipeline takes. Output: an end seen
+// here is kept for the next input call (a window closed by a destructor
+// prints), and after the end nothing goes out.
 void Send(const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size(); at += Text::kMax) {
-    DoorWriteSequence(Text(std::string_view(bytes).substr(at, Text::kMax)));
-  }
+  if (session_end::Ended()) return;
+  session_end::Output([&] {
+    for (size_t at = 0; at < bytes.size(); at += Text::kMax) {
+      DoorWriteSequence(Text(std::string_view(bytes).substr(at, Text::kMax)));
+    }
+  });
 }
 
 std::string ShownTitle(std::string_view title, int room) {
@@ -135,9 +141,8 @@ void AppendMove(std::string* out, const CallerScreen& from, int col, int row) {
   if (!from.WrapPending() && col == from_col && row == from_row) return;
   std::string best = Absolute(col, row);
   // A wrap held at the last column: a CR makes the column known again.
-  const std::string relative = from.WrapPending()
-                                   ? "\r" + Relative(1, from_row, col, row)
-                                   : Relative(from_col, from_row, col, row);
+  const std::string relative = from.WrapPending() ? "\r" + Relative(1, from_row, col, row)
+                                                  : Relative(from_col, from_row, col, row);
   if (relative.size() < best.size()) best = relative;
   out->append(best);
 }
@@ -156,8 +161,8 @@ void AppendColour(std::string* out, const CallerScreen& from, uint8_t to) {
   reset += "m";
 
   const CallerScreen::Pen& pen = from.CurrentPen();
-  const bool can_change = !pen.reverse && !pen.bright_fg && (!pen.bold || bright) &&
-                          (!pen.blink || blink);
+  const bool can_change =
+      !pen.reverse && !pen.bright_fg && (!pen.bold || bright) && (!pen.blink || blink);
   if (can_change) {
     std::string params;
     auto add = [&params](std::string_view p) {
@@ -233,10 +238,13 @@ bool Colour(uint8_t attribute) {
 
 void Repeat(char c, int count) {
   if (count <= 0) return;
+  if (session_end::Ended()) return;
   const std::string run(static_cast<size_t>(count), ShownControl(c));
-  for (size_t at = 0; at < run.size(); at += Text::kMax) {
-    DoorWriteText(Text(std::string_view(run).substr(at, Text::kMax)));
-  }
+  session_end::Output([&] {
+    for (size_t at = 0; at < run.size(); at += Text::kMax) {
+      DoorWriteText(Text(std::string_view(run).substr(at, Text::kMax)));
+    }
+  });
 }
 
 bool Fill(const Rect& area, char c) {

@@ -1,6 +1,8 @@
 #include "orvane/door/session_end.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -9,11 +11,14 @@
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/shutdown.h"
+#include "orvane/doorkit/core/signal_end.h"
 #include "orvane/doorkit/files/node_status.h"
 #include "orvane/doorkit/supervision/log.h"
+#include "orvane/doorkit/supervision/output_wait.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/door/testing.h"
+#include "orvane/util/clock.h"
 #include "orvane/util/strings.h"
 
 namespace orv {
@@ -22,6 +27,11 @@ namespace {
 struct EndState {
   bool begun = false;
   bool ended = false;
+  int run_depth = 0;
+  int output_depth = 0;
+  int inputs_past_end = 0;
+  int64_t last_look_ms = -1;
+  EndReason reason = EndReason::Other;
   std::string reason_text;
   std::vector<std::function<void()>> on_end;
   SessionEnded last;
@@ -51,15 +61,16 @@ constexpr ReasonWords kReasonWords[] = {
     {"Door error", true, EndReason::DoorError},
 };
 
-// A log line is one line: what a door's exception says may hold anything.
-Text LogSafe(std::string_view text) {
+// What a door's exception says may hold anything: a log line is one line,
+// and standard error may be the sysop's terminal or the caller.
+std::string Cleaned(std::string_view text) {
   std::string safe(text);
   for (char& c : safe) c = ShownControl(c);
-  return Text(safe);
+  return safe;
 }
 
-bool KitAlive() {
-  return Kit().Kit != nullptr && Kit().Kit->Session != nullptr;
+Text LogSafe(std::string_view text) {
+  return Text(Cleaned(text));
 }
 
 void RunOnEnd() {
@@ -73,10 +84,10 @@ void RunOnEnd() {
     } catch (const SessionEnded&) {
       throw;  // a second end did all the end's work: on to Run
     } catch (const std::exception& e) {
-      if (KitAlive()) WriteLog(LogSafe(std::string("OnEnd failed: ") + e.what()));
-      std::fprintf(stderr, "door: OnEnd failed: %s\n", e.what());
+      if (SessionBuilt()) WriteLog(LogSafe(std::string("OnEnd failed: ") + e.what()));
+      std::fprintf(stderr, "door: OnEnd failed: %s\n", Cleaned(e.what()).c_str());
     } catch (...) {
-      if (KitAlive()) WriteLog("OnEnd failed");
+      if (SessionBuilt()) WriteLog("OnEnd failed");
       std::fprintf(stderr, "door: OnEnd failed\n");
     }
   }
@@ -84,8 +95,10 @@ void RunOnEnd() {
 
 void Begin(const Text& reason) {
   EndState& s = State();
+  if (s.ended) return;
   // The end that does the work names it, also when it came inside another.
   s.reason_text = std::string(reason.View());
+  s.reason = TakeEndReason();
   if (s.begun) return;
   s.begun = true;
   RunOnEnd();
@@ -93,14 +106,18 @@ void Begin(const Text& reason) {
 
 [[noreturn]] void Unwind(int code) {
   EndState& s = State();
+  // Once an end has done its work, every later one is that end again: the
+  // log and the exit code keep to one reason.
+  if (s.ended) throw s.last;
   if (!s.begun) {
     s.begun = true;
+    s.reason = TakeEndReason();
     RunOnEnd();
   }
   s.ended = true;
   s.last.exit_code = code & 0xFF;
   s.last.text = s.reason_text.empty() ? std::string("Terminate") : s.reason_text;
-  s.last.reason = session_end::ReasonFromText(s.last.text);
+  s.last.reason = s.reason;
   throw s.last;
 }
 
@@ -144,6 +161,57 @@ void Disarm() {
   SetSessionEndHooks({});
 }
 
+RunScope::RunScope() {
+  if (State().run_depth++ == 0) Arm();
+}
+
+RunScope::~RunScope() {
+  if (--State().run_depth == 0) Disarm();
+}
+
+bool InRun() {
+  return State().run_depth > 0;
+}
+
+void EndOnReturn() {
+  if (!State().begun) EndSessionOnSignal();
+}
+
+bool InputAfterEnd() {
+  EndState& s = State();
+  if (!s.ended) return false;
+  if (s.run_depth == 0 || std::uncaught_exceptions() > 0) return true;
+  if (++s.inputs_past_end > 1) {
+    // The door caught the end and asks again: it would wait on nothing for
+    // ever, holding the node. The kit is closed already.
+    std::fprintf(stderr, "door: input after the session ended (%s): exit %d\n",
+                 Cleaned(s.last.text).c_str(), s.last.exit_code);
+    std::fflush(nullptr);
+    std::_Exit(s.last.exit_code);
+  }
+  throw s.last;
+}
+
+OutputScope::OutputScope() {
+  ++State().output_depth;
+}
+
+OutputScope::~OutputScope() {
+  --State().output_depth;
+}
+
+void OutputScope::Supervise() {
+  EndState& s = State();
+  if (s.run_depth == 0 || s.begun || s.output_depth != 1 || !SessionBuilt()) return;
+  // As often as a wait looks, in the clock's time: a fast clock looks sooner.
+  const double speed = ClockSpeed();
+  const int64_t every = speed > 1 ? static_cast<int64_t>(100 / speed) : 100;
+  const int64_t now = MonotonicMs();
+  if (s.last_look_ms >= 0 && now - s.last_look_ms < every) return;
+  s.last_look_ms = now;
+  SuperviseOutputWait();
+}
+
 void AddOnEnd(std::function<void()> fn) {
   if (fn) State().on_end.push_back(std::move(fn));
 }
@@ -165,10 +233,11 @@ EndReason ReasonFromText(const std::string& text) {
 
 void EndOnDoorError(const std::string& what) {
   const Text reason = "Door error";
+  SetEndReason(EndReason::DoorError);
   SessionEndBegins(reason);
   // Without a console the local screen line reaches standard error itself.
-  const bool echo_needed = ConsoleDrawn() || !KitAlive();
-  if (KitAlive()) {
+  const bool echo_needed = ConsoleDrawn() || !SessionBuilt();
+  if (SessionBuilt()) {
     WriteLog(LogSafe("Door error: " + what));
     WriteNodeStatus(0, Text());
     ComPurgeInput();
@@ -178,7 +247,7 @@ void EndOnDoorError(const std::string& what) {
   try {
     Terminate(1);
   } catch (const SessionEnded&) {
-    if (echo_needed) std::fprintf(stderr, "Door error: %s\n", what.c_str());
+    if (echo_needed) std::fprintf(stderr, "Door error: %s\n", Cleaned(what).c_str());
     throw;
   }
 }

@@ -5,21 +5,9 @@
 #include <functional>
 #include <string>
 
-namespace orv {
+#include "orvane/platform/dos/end_reason.h"
 
-enum class EndReason : uint8_t {
-  CarrierLost,   // "Lost carrier"
-  TimeUp,        // the caller's time ran out
-  Idle,          // no key for too long
-  SysopHangup,   // Alt-H
-  SysopExit,     // Alt-X: the line stays up, exit code 100
-  LockedOut,     // Alt-L
-  ForcedLogoff,  // a timed event
-  Signal,        // SIGTERM or SIGINT: exit code 128 + the signal
-  RunError,      // a file or memory failure: exit code the error's number
-  DoorError,     // an exception from the door's own code: exit code 1
-  Other,         // any other end the kit made (e.g. Terminate called directly)
-};
+namespace orv {
 
 // "Lost carrier", "Signal", ... for logs and tests.
 const char* EndReasonName(EndReason reason);
@@ -37,6 +25,49 @@ namespace session_end {
 // Between Arm and Disarm the kit's ends unwind instead of exiting.
 void Arm();
 void Disarm();
+// One Door::Run: only the outermost arms and disarms, so a nested Run that
+// returns leaves the outer one's ends unwinding.
+class RunScope {
+ public:
+  RunScope();
+  ~RunScope();
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+};
+// True inside Door::Run.
+bool InRun();
+// The session function returned: a signal that came while the door computed
+// (no kit call looked) ends the session now.
+void EndOnReturn();
+// For an input call: false before the end. After it: true (answer nothing)
+// after Run returned or while the stack unwinds; inside Run the end is
+// raised again, and the second input past the end ends the process with
+// the end's code, so a door that catches everything cannot spin.
+bool InputAfterEnd();
+
+// Output calls never raise the end: one seen inside does all its work, is
+// kept, and is raised at the next input call or when the session function
+// returns. Under Run they also look at carrier and time (at most every
+// 100 ms of the clock), so a door that only prints still ends.
+class OutputScope {
+ public:
+  OutputScope();
+  ~OutputScope();
+  OutputScope(const OutputScope&) = delete;
+  OutputScope& operator=(const OutputScope&) = delete;
+  // The look at carrier and time, when one is due; may end the session.
+  void Supervise();
+};
+template <typename Write>
+void Output(Write&& write) {
+  try {
+    OutputScope scope;
+    scope.Supervise();
+    write();
+  } catch (const SessionEnded&) {
+    // Kept: LastEnd() has it for the next input call or Run's return.
+  }
+}
 // Functions that run once at the start of the end, before the line is hung up.
 void AddOnEnd(std::function<void()> fn);
 // True once the session has ended (the kit is closed: no more line, no screen).

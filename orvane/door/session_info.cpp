@@ -1,6 +1,7 @@
 #include "orvane/door/session_info.h"
 
 #include "orvane/doorkit/console/status_line.h"
+#include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/supervision/log.h"
@@ -9,6 +10,7 @@
 #include "orvane/platform/dos/environment.h"
 #include "orvane/platform/line/line_setting.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/util/dos_path.h"
 #include "orvane/util/strings.h"
 
 namespace orv::session_info {
@@ -38,11 +40,40 @@ orv::Caller CurrentCaller() {
   caller.ansi = CallerHasAnsi();
   caller.utf8 = LineIsUtf8();
   caller.local = drop.LocalSession();
+  caller.phone = drop.PhoneNumber().Str();
+  caller.calls = drop.TotalCalls();
+  const BoardDropFile& file = StartDropFile();
+  if (file.screen_columns > 0) caller.screen_columns = file.screen_columns;
+  if (file.screen_rows > 0) {
+    caller.screen_rows = file.screen_rows;
+  } else if (drop.PageLength() > 0) {
+    caller.screen_rows = drop.PageLength() + 1;
+  }
   return caller;
 }
 
+orv::BoardInfo CurrentBoard() {
+  orv::BoardInfo board;
+  board.name = Config().BoardName().Str();
+  board.sysop = Config().SysopName().Str();
+  return board;
+}
+
+std::string DoorDirectory() {
+  const std::string home = Config().HomePath().Str();
+  return home.empty() ? std::string(".") : DosPathToLinux(home);
+}
+
+std::vector<std::string> DoorArguments() {
+  std::vector<std::string> words;
+  int first = 2;
+  if (Kit().QuickStart) ++first;
+  for (int n = first; n <= ParamCount(); ++n) words.push_back(ParamString(n));
+  return words;
+}
+
 int MinutesLeftNow() {
-  if (!session_end::Ended() && Kit().Kit != nullptr && Kit().Kit->Session != nullptr) {
+  if (!session_end::Ended() && SessionBuilt()) {
     CheckTimeLeft();
     UpdateStatusLine();
   }

@@ -89,7 +89,7 @@ TypedKey NextKey() {
   const api::KeyEvent event = api::ReadKeyEvent(true);
   TypedKey typed;
   typed.screens = HotKeyScreens() != screens || event.chat;
-  typed.warned = Session().TimeWarned && !warned;
+  typed.warned = event.warned || (Session().TimeWarned && !warned);
   if (!event.chat) typed.key = event.key;
   return typed;
 }

@@ -27,7 +27,7 @@ void AddRow(std::vector<ScreenCell>* cells, std::string_view text, int width, ui
 struct TypedKey {
   std::optional<Key> key;
   bool screens = false;  // a chat or a hot key's screen wrote to the caller
-  bool warned = false;   // the low-time warning wrote its lines and the prompt text
+  bool warned = false;   // a warning wrote its lines and the prompt text
 };
 TypedKey NextKey();
 

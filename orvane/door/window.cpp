@@ -91,8 +91,8 @@ void Window::Clear() {
 
 void Window::Close() {
   std::vector<OpenEntry>& stack = Stack();
-  const auto it = std::find_if(stack.begin(), stack.end(),
-                               [this](const OpenEntry& e) { return e.id == id_; });
+  const auto it =
+      std::find_if(stack.begin(), stack.end(), [this](const OpenEntry& e) { return e.id == id_; });
   id_ = 0;
   if (it == stack.end()) return;
   OpenEntry closing = std::move(*it);

@@ -27,7 +27,7 @@ ClockState& State() {
   return state;
 }
 
-int64_t ToEpochMs(const ClockTime& t) {
+std::tm BrokenDown(const ClockTime& t) {
   std::tm tm{};
   tm.tm_year = t.year - 1900;
   tm.tm_mon = t.month - 1;
@@ -35,6 +35,11 @@ int64_t ToEpochMs(const ClockTime& t) {
   tm.tm_hour = t.hour;
   tm.tm_min = t.minute;
   tm.tm_sec = t.second;
+  return tm;
+}
+
+int64_t ToEpochMs(const ClockTime& t) {
+  std::tm tm = BrokenDown(t);
   return static_cast<int64_t>(timegm(&tm)) * 1000 + t.millisecond;
 }
 
@@ -92,14 +97,7 @@ int64_t MonotonicMs() {
 ClockTime ClockNow() { return FromEpochMs(ClockEpochMs()); }
 
 int64_t ClockUtcSeconds() {
-  const ClockTime t = ClockNow();
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
+  std::tm tm = BrokenDown(ClockNow());
   tm.tm_isdst = -1;  // the zone's own rules decide summer time
   return static_cast<int64_t>(mktime(&tm));
 }

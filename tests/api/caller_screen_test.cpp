@@ -10,6 +10,7 @@
 
 #include "orvane/util/cp437.h"
 #include "tests/platform/vterm_view.h"
+#include "tests/support/case_name.h"
 
 namespace orv {
 namespace {
@@ -90,7 +91,10 @@ const Case kCases[] = {
     {"bright colours and defaults", "\x1b[92mA\x1b[39mB\x1b[43mC\x1b[49mD\x1b[38;5;12mE\x1b[0m"},
     {"cursor moves", "\x1b[5;10HX\x1b[2AY\x1b[3CZ\x1b[10DW\x1b[BQ\x1b[99;99HE\x1b[HH"},
     {"column and row moves", "\x1b[3;3H\x1b[20GA\x1b[7dB\x1b[2EC\x1b[FD"},
-    {"save and restore", "\x1b[4;4HA\x1b" "7\x1b[10;10HB\x1b" "8C"},
+    {"save and restore",
+     "\x1b[4;4HA\x1b"
+     "7\x1b[10;10HB\x1b"
+     "8C"},
     {"erase in line", "0123456789\x1b[1;5H\x1b[K\r\n0123456789\x1b[2;5H\x1b[1K\r\n01234\x1b[2K"},
     {"erase in colour", "\x1b[44m\x1b[2J\x1b[3;3HX\x1b[41m\x1b[K"},
     {"erase display parts", Filled(6) + "\x1b[3;4H\x1b[J\x1b[2;2H\x1b[1J"},
@@ -104,7 +108,9 @@ const Case kCases[] = {
     {"insert and delete lines", Filled(8) + "\x1b[3;1H\x1b[2L\x1b[6;1H\x1b[M"},
     {"reverse index at the top", Filled(3) + "\x1b[1;1H\x1bMtop"},
     {"CP437 glyphs", "\xC9\xCD\xBB\r\n\xBA\xB0\xBA\r\n\xC8\xCD\xBC \x81\xE9"},
-    {"sequences cut and odd", "\x1b[12;\x1b[3;3HA\x1b]0;title\x07" "B\x1b[?25l\x1b[?25hC\x1b(BD"},
+    {"sequences cut and odd",
+     "\x1b[12;\x1b[3;3HA\x1b]0;title\x07"
+     "B\x1b[?25l\x1b[?25hC\x1b(BD"},
     {"cursor report asks change nothing", "\x1b[6n\x1b[c\x1b[5;5HA"},
     {"backspace at the right edge", std::string(80, 'c') + "\x08X"},
 };
@@ -130,11 +136,7 @@ TEST_P(CallerScreenVsPeer, SameHoweverTheBytesAreCut) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CallerScreenVsPeer, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) {
-                           std::string name;
-                           for (const char* p = param.param.name; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name.push_back(*p);
-                           }
-                           return name;
+                           return test::CaseName(param.param.name);
                          });
 
 TEST(CallerScreen, Utf8CallerIsDecodedToItsGlyphs) {

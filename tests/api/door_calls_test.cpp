@@ -97,5 +97,40 @@ TEST_F(DoorCallsTest, TheSessionsEndIsLoggedUnlessTheDoorTurnsItOff) {
   }
 }
 
+// What the door can ask of the session, on a board, with words of its own
+// after the node (and a kit option among them).
+TEST_F(DoorCallsTest, TheDoorAsksItsDirectoryArgumentsBoardAndCaller) {
+  board_.config.SetBoardName("The Lighthouse");
+  board_.config.SetSysopName("Grace H");
+  board_.drop.SetPhoneNumber("555-0142");
+  board_.drop.SetTotalCalls(77);
+  board_.drop.SetPageLength(42);
+  StartOnLine({"1", "--level", "--utf8", "2 words"}, {{"ORV_TEST_END", "facts"}});
+  ASSERT_TRUE(ReadsEnd(caller_, 10000, &received_)) << received_ << door_.Err();
+  ASSERT_TRUE(door_.Wait(10000));
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  const std::string facts = "dir:" + board_.dir.Path() +
+                            " args:[--level][2 words] board:The Lighthouse/Grace H"
+                            " phone:555-0142 calls:77 screen:80x43\r\n"
+                            "The Lighthouse|Grace H|555-0142|77\r\n";
+  EXPECT_NE(received_.find(facts), std::string::npos) << received_;
+}
+
+// The door's idle limit: the caller is warned a minute before it, the prompt
+// and what was typed come again, then the session ends as idle.
+TEST_F(DoorCallsTest, TheDoorsIdleLimitWarnsThenEnds) {
+  // A clock minute is half a real second here.
+  StartOnLine({"1"}, {{"ORV_TEST_END", "idle"}, {"ORVANE_CLOCK", "2026-12-22T12:00:00*120"}});
+  ASSERT_TRUE(ReadUntil(caller_, "Name: ", 10000, &received_)) << received_ << door_.Err();
+  Type("ab");
+  EXPECT_TRUE(ReadsEnd(caller_, 10000, &received_));
+  const size_t warned = received_.find("Still there? Press a key, or the call ends in a minute.");
+  ASSERT_NE(warned, std::string::npos) << received_;
+  EXPECT_NE(received_.find("\r\nName: ab", warned), std::string::npos) << received_;
+  ASSERT_TRUE(door_.Wait(10000));
+  EXPECT_EQ(door_.ExitCode(), 0) << door_.Err();
+  EXPECT_EQ(ReadFile(board_.Path("RESULT.TXT")), "Idle 0 User timeout\n");
+}
+
 }  // namespace
 }  // namespace orv::test

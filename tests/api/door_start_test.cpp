@@ -73,7 +73,8 @@ TEST_P(DoorStartTest, StopsAsTheKitsOwnDoorDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoorStartTest,
     ::testing::Values(
-        BadStart{"NoNode", {}, {}, false, "Nodenumber expected on Commandline [1-225]"},
+        // Only the kit's options, no node (no arguments at all: the usage).
+        BadStart{"NoNode", {"--utf8"}, {}, false, "Nodenumber expected on Commandline [1-225]"},
         BadStart{"NodeZero", {"0"}, {}, false, "Nodenumber expected on Commandline [1-225]"},
         BadStart{"NodeNotANumber", {"x1"}, {}, false, "Nodenumber expected on Commandline"},
         BadStart{"NodeTooHigh", {"226"}, {}, false, "Nodenumber expected on Commandline"},

@@ -1,16 +1,16 @@
 // The door's screen calls as the caller meets them: the bytes an ANSI and an
 // ASCII caller receive for each, and what a real terminal shows of them.
-#include "orvane/door/screen.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "orvane/door/screen.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "tests/api_input/api_input_fixture.h"
 #include "tests/platform/vterm_view.h"
+#include "tests/support/case_name.h"
 
 namespace orv::test {
 namespace {
@@ -46,7 +46,8 @@ const Case kCases[] = {
        screen::MoveTo(1, 1);
      },
      "\x1b[5;10H\x1b[3C\b\r\x1b[H", ""},
-    {"down and up", [] {
+    {"down and up",
+     [] {
        screen::MoveTo(1, 6);
        screen::MoveTo(1, 5);
        screen::MoveTo(3, 5);
@@ -54,8 +55,7 @@ const Case kCases[] = {
      // A tie goes to the absolute move: it holds whatever came before.
      "\x1b[6H\x1b[A\x1b[2C", ""},
     {"a move to where the cursor is sends nothing", [] { screen::MoveTo(1, 1); }, "", ""},
-    {"a move off the screen stops at its edge", [] { screen::MoveTo(200, 99); }, "\x1b[25;80H",
-     ""},
+    {"a move off the screen stops at its edge", [] { screen::MoveTo(200, 99); }, "\x1b[25;80H", ""},
     {"colours: only the change, then a reset back",
      [] {
        screen::Colour(MakeAttribute(colour::Yellow, colour::Blue));
@@ -66,12 +66,21 @@ const Case kCases[] = {
      "\x1b[1;33;44m\x1b[41m\x1b[0m", ""},
     {"blink and a dark colour", [] { screen::Colour(MakeAttribute(colour::Cyan, 0, true)); },
      "\x1b[5;36m", ""},
-    {"a repeat, a control shown as ?", [] { screen::Repeat('=', 3); screen::Repeat('\x1b', 2); },
+    {"a repeat, a control shown as ?",
+     [] {
+       screen::Repeat('=', 3);
+       screen::Repeat('\x1b', 2);
+     },
      "===??", "===??"},
-    {"a fill", [] { screen::Fill(Rect{2, 2, 3, 2}, '.'); }, "\x1b[2;2H...\x1b[3;2H...",
-     "\r ...\r\n ...\r\n"},
+    {"a fill",
+     [] {
+       screen::Fill(Rect{2, 2, 3, 2}, '.');
+     },
+     "\x1b[2;2H...\x1b[3;2H...", "\r ...\r\n ...\r\n"},
     {"a double box with a title",
-     [] { screen::DrawBox(Rect{1, 1, 9, 3}, BoxStyle::Double, "Hi"); },
+     [] {
+       screen::DrawBox(Rect{1, 1, 9, 3}, BoxStyle::Double, "Hi");
+     },
      "\xC9\xCD Hi \xCD\xCD\xBB\x1b[2H\xBA\x1b[7C\xBA\x1b[3H\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
      "\r+- Hi --+\r\n|       |\r\n+-------+\r\n"},
 };
@@ -111,11 +120,7 @@ TEST_P(ScreenCallBytes, ToAnAsciiCaller) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, ScreenCallBytes, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) {
-                           std::string name;
-                           for (const char* p = param.param.name; *p; ++p) {
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name.push_back(*p);
-                           }
-                           return name;
+                           return CaseName(param.param.name);
                          });
 
 TEST_F(ScreenCallsTest, CallsAnAsciiCallerCannotTakeSaySo) {

@@ -149,9 +149,9 @@ TEST_F(WindowTest, AWindowThatCannotBeDrawnIsNotOpen) {
 }
 
 TEST_F(WindowTest, InsideIsBlankInItsColourAndTheCursorThere) {
-  Window w = OpenWindow(Rect{10, 5, 12, 4}, "", WindowStyle{BoxStyle::Double,
-                                                            MakeAttribute(colour::Yellow, colour::Red),
-                                                            MakeAttribute(colour::White, colour::Red)});
+  Window w = OpenWindow(Rect{10, 5, 12, 4}, "",
+                        WindowStyle{BoxStyle::Double, MakeAttribute(colour::Yellow, colour::Red),
+                                    MakeAttribute(colour::White, colour::Red)});
   Feed();
   EXPECT_EQ(w.Inside(), (Rect{11, 6, 10, 2}));
   EXPECT_EQ(screen::View().Cell(10, 5).ch, 0xC9);

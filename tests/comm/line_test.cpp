@@ -1,6 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "orvane/platform/line/line_backend.h"
 #include "orvane/platform/line/line_codec.h"
@@ -214,6 +220,99 @@ TEST(LineOverSocket, FloodIsCappedNotHoarded) {
   line->Pump();
   EXPECT_LE(line->InputCount(), Line::kInputLimit);
   EXPECT_TRUE(line->Carrier());
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Write calls this thread has made so far.
+long WriteCalls() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
+}
+
+std::string Pattern(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
+  return s;
+}
+
+// A blocking pipe or terminal as the line: a block goes out in as few writes
+// as the kernel takes it in, the board's descriptor stays blocking, and a
+// reader that goes is a lost line.
+TEST(LineOverPipeOrTerminal, WritesWhatTheKernelTakesAtOnce) {
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    int read_end = -1, write_end = -1;
+    if (terminal) {
+      read_end = posix_openpt(O_RDWR | O_NOCTTY);
+      ASSERT_GE(read_end, 0);
+      ASSERT_EQ(grantpt(read_end), 0);
+      ASSERT_EQ(unlockpt(read_end), 0);
+      write_end = open(ptsname(read_end), O_RDWR | O_NOCTTY);
+    } else {
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      read_end = fds[0];
+      write_end = fds[1];
+    }
+    ASSERT_GE(write_end, 0);
+    auto line = Line::FromFd(write_end, false, false, true);
+    const std::string block = Pattern(Line::kOutputBlock - 100);
+    for (const char c : block) line->Send(static_cast<uint8_t>(c));
+    ASSERT_NE(WriteCalls(), -1);
+    const long before = WriteCalls();
+    line->Flush();
+    EXPECT_LE(WriteCalls() - before, 2);
+    EXPECT_EQ(fcntl(write_end, F_GETFL) & O_NONBLOCK, 0);
+    std::string got;
+    char buf[8192];
+    while (got.size() < block.size()) {
+      pollfd p{read_end, POLLIN, 0};
+      ASSERT_GT(poll(&p, 1, 2000), 0);
+      const ssize_t n = read(read_end, buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_TRUE(got == block);
+    EXPECT_TRUE(line->Carrier());
+    close(read_end);
+    line->Send('x');
+    line->Flush();
+    line->Send('y');
+    line->Flush();
+    EXPECT_FALSE(line->Carrier());
+  }
+}
+
+// More than the pipe holds, to a reader that takes a little at a time: every
+// byte arrives once and in order.
+TEST(LineOverPipeOrTerminal, FullPipeTakesTheRestAsTheReaderReads) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto line = Line::FromFd(fds[1], false, false, true);
+  const std::string text = Pattern(300000);
+  std::string got;
+  std::thread reader([&] {
+    char buf[1000];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  });
+  for (const char c : text) line->Send(static_cast<uint8_t>(c));
+  line->Flush();
+  EXPECT_TRUE(line->Carrier());
+  line.reset();  // closes the write end: the reader sees the end
+  reader.join();
+  close(fds[0]);
+  EXPECT_TRUE(got == text);
 }
 
 }  // namespace

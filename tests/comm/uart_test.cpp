@@ -7,6 +7,7 @@
 
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/platform/line/lines.h"
+#include "orvane/platform/line/output_wait.h"
 #include "orvane/platform/line/testing.h"
 #include "orvane/platform/pc/pc_hardware.h"
 #include "tests/comm/comm_fixture.h"
@@ -209,6 +210,50 @@ TEST_F(UartTest, ReceivesThroughTheInterruptAndKeepsFlowControlOutOfTheRing) {
   EXPECT_EQ(ReceiveRing.Tail, ReceiveRing.Head);
 }
 
+// A key the caller typed before the port opened reaches the ring: the
+// clearing read of the receive register at open drops nothing of it.
+TEST_F(UartTest, KeyTypedBeforeTheOpenIsKept) {
+  Fresh(true);
+  pair_->Send("k");
+  Line* line = LineForPort(1);
+  // The UARTs made and the byte arrived at COM1's, in its line or its
+  // receive register.
+  ASSERT_TRUE(Eventually(
+      [&] { return (PortIn(0x3FD) & 0x01) != 0 || (line->Pump(), line->InputCount() > 0); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the receiver thread's turn
+  OpenCom1();
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_EQ(ReadRing(), "k");
+}
+
+// Closing the port stops the receiver threads: the lines may go away after
+// (as they do when the program ends) with no thread left using them.
+TEST_F(UartTest, CloseStopsTheReceiversSoTheLinesMayGo) {
+  Fresh(true);
+  OpenCom1();
+  pair_->Send("ab");
+  ASSERT_TRUE(Eventually([] { return ReceiveRing.Count == 2; }));
+  UartSendChar('x');
+  UartClose();
+  LinesResetForTests();  // frees COM1's line
+  pair_->Send("c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  PcHardwareResetForTests();  // the UARTs' own end wakes nothing that still runs
+  EXPECT_EQ(ReceiveRing.Count, 2);
+  EXPECT_EQ(pair_->Receive(), "x");
+}
+
+// A port opened again after a close receives again.
+TEST_F(UartTest, ReopenedPortReceivesAgain) {
+  Fresh(true);
+  OpenCom1();
+  UartClose();
+  OpenCom1();
+  pair_->Send("r");
+  ASSERT_TRUE(Eventually([] { return UartCharReady(); }));
+  EXPECT_EQ(ReadRing(), "r");
+}
+
 TEST_F(UartTest, RingWrapsAfter8193Characters) {
   Fresh(true);
   OpenCom1();
@@ -282,6 +327,49 @@ TEST_F(UartTest, XoffHoldsOutputUntilCarrierGoes) {
   EXPECT_FALSE(UartCarrier());
 }
 
+// The supervision that runs while XOFF holds a character may itself fill the
+// line (a status line, a warning): the character then waits for room as any
+// other, with the supervision going, never inside the line with the
+// interrupts held.
+int g_hook_runs = 0;
+int g_caller_fd = -1;
+std::string g_drained;
+
+void SpendTheRoomThenRead() {
+  if (++g_hook_runs == 1) {
+    while (PortIn(0x3FD) & 0x20) UartSendChar('h');  // the line full now
+    TransmitPaused = false;                          // and the caller's XON came
+    return;
+  }
+  char buf[4096];
+  ssize_t n;
+  while ((n = recv(g_caller_fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+    g_drained.append(buf, static_cast<size_t>(n));
+  }
+}
+
+TEST_F(UartTest, RoomSpentWhileXoffHeldIsWaitedForUnderSupervision) {
+  Fresh(true);
+  const int small = 4096;
+  ASSERT_EQ(setsockopt(pair_->door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  ASSERT_EQ(setsockopt(pair_->caller, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+  OpenCom1();
+  g_hook_runs = 0;
+  g_caller_fd = pair_->caller;
+  g_drained.clear();
+  SetOutputWaitHook(SpendTheRoomThenRead);
+  TransmitPaused = true;
+  UartSendChar('Z');
+  SetOutputWaitHook(nullptr);
+  EXPECT_GE(g_hook_runs, 2);  // supervised while it waited for room
+  EXPECT_TRUE(UartCarrier());
+  LineForPort(1)->Flush();
+  const std::string got = g_drained + pair_->Receive();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), 'Z');
+  EXPECT_EQ(got.find_first_not_of('h'), got.size() - 1);
+}
+
 TEST_F(UartTest, HangupDropsTheLinesForASecondAndEndsTheCall) {
   Fresh(true);
   OpenCom1();
@@ -345,6 +433,28 @@ TEST_F(UartTest, HandlerNeverRunsWhileTheDoorHoldsTheInterruptsOff) {
   caller.join();
   EXPECT_EQ(g_handled.load(), kBytes);  // every byte raised its interrupt
   EXPECT_FALSE(g_overlapped.load());
+}
+
+// A second disable while the first holds keeps the flag held: a flow that is
+// waiting to take it (an interrupt on its way) stays out until the enable.
+TEST(InterruptFlagTest, NestedDisableKeepsAWaitingTakerOut) {
+  TakeCheapInterruptFlag();
+  std::atomic<bool> got_in{false};
+  DisableInterrupts();
+  std::thread other([&] {
+    DisableInterrupts();
+    got_in = true;
+    EnableInterrupts();
+  });
+  // The other flow has marked itself and waits for this one's hold to go.
+  ASSERT_TRUE(Eventually([] { return hardware_detail::g_cpu_owner.load() != nullptr; }));
+  DisableInterrupts();
+  EXPECT_TRUE(InterruptsHeldHere());
+  EXPECT_FALSE(got_in.load());
+  EnableInterrupts();
+  other.join();
+  EXPECT_TRUE(got_in.load());
+  EXPECT_FALSE(InterruptsHeldHere());
 }
 
 // The transmit register shows empty only while the line has room for one

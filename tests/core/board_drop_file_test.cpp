@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/process_runner.h"
 
@@ -158,6 +160,39 @@ std::string Replace(std::string text, int line, const std::string& with) {
   return text.replace(start, end - 1 - start, with);  // keeps the CR LF
 }
 
+// DOOR.SYS holds the caller's password on line 14: a message never quotes a
+// line of it, so the password cannot reach one from any field, nor when a
+// line break in an earlier field moves it into the next one.
+TEST(BoardDropFile, DoorSysMessagesNeverQuoteALine) {
+  const std::string password = "HUNTER2";
+  std::string moved = DoorSys(false);
+  const size_t after_location = moved.find("LONDON, ENGLAND\r\n") + 17;
+  moved.insert(after_location, "UNITED KINGDOM\r\n");
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {Replace(moved, 15, password), "line 15: the security level"},
+  };
+  for (const int line : {1, 2, 4, 15, 18, 19, 20, 21}) {
+    cases.push_back({Replace(DoorSys(false), line, password), "line " + std::to_string(line)});
+  }
+  for (const int line : {10, 11}) {
+    cases.push_back({Replace(DoorSys(false), line, password + "\x1B[2J"),
+                     "line " + std::to_string(line) + ": the caller's"});
+  }
+  for (const auto& [text, start] : cases) {
+    SCOPED_TRACE(start);
+    BoardDropFile f;
+    std::string error;
+    EXPECT_FALSE(ParseDoorSys(text, &f, &error));
+    EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+    EXPECT_EQ(error.find("HUNTER"), std::string::npos) << error;
+  }
+  // The other formats still show what they got.
+  BoardDropFile f;
+  std::string error;
+  EXPECT_FALSE(ParseDoor32Sys(Replace(kDoor32, 9, "lots"), &f, &error));
+  EXPECT_NE(error.find("got 'lots'"), std::string::npos) << error;
+}
+
 struct Bad {
   const char* what;
   BoardDropFormat format;
@@ -192,7 +227,7 @@ TEST(BoardDropFile, EveryBadFileIsRefusedWithItsLine) {
       {"DOOR.SYS port", BoardDropFormat::kDoorSys, Replace(DoorSys(false), 1, "LPT1:"),
        "line 1: the comm port"},
       {"DOOR.SYS graphics", BoardDropFormat::kDoorSys, Replace(DoorSys(false), 20, "XX"),
-       "line 20: the graphics (GR, NG, 7E or RIP): expected GR/NG/7E/RIP, got 'XX'"},
+       "line 20: the graphics (GR, NG, 7E or RIP): expected GR/NG/7E/RIP"},
       {"DOOR.SYS no name", BoardDropFormat::kDoorSys, Replace(DoorSys(false), 10, " "),
        "line 10: the caller's name is empty"},
       {"DORINFO rate", BoardDropFormat::kDorInfo, Replace(kDorInfo, 5, "fast"), "line 5: the rate"},

@@ -54,6 +54,27 @@ TEST_F(LineEndToEnd, ListingReachesTheCallerThroughTheUartWithLfCr) {
   EXPECT_EQ(LineEnds(got, "\n\r"), LineEnds(got, "\n"));  // every LF before a CR
 }
 
+// A door under Run on the UART driver returns from main: its port closed
+// first, nothing of the UART's runs while the program's lines are freed. The
+// caller's key was typed before the port opened and answers the prompt.
+TEST_F(LineEndToEnd, DoorUnderRunOnTheUartReturnsFromMainCleanly) {
+  board_.config.SetCommType(2);
+  board_.Write();
+  pair_.Send("x");
+  RunOptions o;
+  o.args = {"1"};
+  o.env = board_.Env();
+  o.env["ORVANE_COM1"] = "fd:" + std::to_string(pair_.door);
+  o.cwd = board_.dir.Path();
+  o.keep_fds = {pair_.door};
+  const RunResult r = RunProgram(ORV_HELLO_DOOR_BIN, o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  const std::string got = pair_.Receive();
+  EXPECT_NE(got.find("welcome to the door!"), std::string::npos) << got;
+}
+
 TEST_F(LineEndToEnd, MissingFossilDriverGivesItsFourLines) {
   board_.config.SetCommType(1);
   board_.Write();

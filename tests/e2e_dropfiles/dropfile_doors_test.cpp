@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "orvane/doorkit/core/shutdown.h"
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
 
 namespace orv::test {
@@ -436,7 +437,7 @@ TEST(DropFileDoors, ASecondDoorOnABusyNodeNamesTheHolder) {
   WriteFile(other / "DOOR32.SYS", Edited("DOOR32.SYS", Formats()[0].remote, second.door));
   const RunResult r =
       door.Run(ORV_HELLO_DOOR_BIN, {"--dropfile", other / "DOOR32.SYS"}, {}, {second.door});
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, kNodeBusyExitCode);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.err, m, std::regex("^Node 1 is busy: process ([0-9]+) ")))
       << r.err;

@@ -145,6 +145,9 @@ TEST_F(OnelinersInstall, SigtermAtTheInputLeavesTheWallWhole) {
 // The kit's libraries bring no debug information into a door built against
 // the install.
 TEST_F(OnelinersInstall, ADoorBuiltAgainstTheInstallCarriesNoDebugInformation) {
+#ifdef ORV_SANITIZED
+  GTEST_SKIP() << "a sanitizer build links its runtime's own debug information into every door";
+#endif
   const std::string door = ReadFile(Doors().oneliners);
   ASSERT_FALSE(door.empty());
   EXPECT_EQ(door.find(".debug_info"), std::string::npos) << door.size() << " bytes";

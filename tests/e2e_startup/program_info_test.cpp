@@ -51,8 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramInfoNotTaken, OtherWordsGoToTheStartup) {
   for (const char* arg : {"--HELP", "-help", "help", "--versions", "1"}) {
     SCOPED_TRACE(arg);
+    TempDir dir;  // where the failed start's log line goes
     RunOptions o;
     o.args = {arg};
+    o.cwd = dir.Path();
     const RunResult r = RunProgram(ORV_LASTCALL_BIN, o);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1);

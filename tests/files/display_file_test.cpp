@@ -231,5 +231,40 @@ TEST_F(DisplayFileTest, NoAtThePagePromptStopsAfterTheCurrentLine) {
   EXPECT_FALSE(Session().StopDisplay);
 }
 
+// The door API's display: an ANSI caller reads the ASCII variant where there
+// is no ANSI one; an ASCII caller is never sent the ANSI one; the kit's own
+// DisplayFile keeps its choice (nothing for an ANSI caller with only .ASC).
+TEST_F(DisplayFileTest, TheApisDisplayFallsBackToAsciiOnly) {
+  const struct {
+    std::vector<const char*> files;
+    const char* shown;
+    const char* mode;
+    const char* expected;  // "" when nothing is shown
+  } cases[] = {
+      {{"NEWS.ASC"}, "NEWS", "ANS", "NEWS.ASC"},
+      {{"NEWS.ANS", "NEWS.ASC"}, "NEWS", "ANS", "NEWS.ANS"},
+      {{"NEWS.ORV", "NEWS.ASC"}, "NEWS", "ANS", "NEWS.ORV"},
+      {{"NEWS.ANS"}, "NEWS", "ASC", ""},
+      {{"NEWS.ASC"}, "NEWS", "ASC", "NEWS.ASC"},
+      {{"NEWS.ASC"}, "NEWS.ANS", "ANS", ""},  // a name with its extension is that file
+      {{"BULLA01.ASC", "BULLALL.ANS"}, "BULLALL", "ANS", "BULLA01.ASC"},
+      {{}, "NEWS", "ANS", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + " " + c.mode + " " + c.expected);
+    std::filesystem::remove_all(dir_.Path());
+    std::filesystem::create_directories(dir_.Path());
+    ASSERT_EQ(Kit().Capture.Create(Text(dir_ / "capture")), kDosOk);
+    for (const char* f : c.files) Put(f, f);
+    Drop().SetGraphicsMode(c.mode);
+    EXPECT_EQ(DisplayFileAnyVariant(Name(c.shown)), *c.expected != '\0');
+    EXPECT_EQ(Captured(), c.expected);
+  }
+  // The kit's own display for lastcall: unchanged.
+  Put("ONLY.ASC", "ONLY.ASC");
+  Drop().SetGraphicsMode("ANS");
+  EXPECT_FALSE(DisplayFile(Name("ONLY")));
+}
+
 }  // namespace
 }  // namespace orv::test

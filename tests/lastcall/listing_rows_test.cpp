@@ -274,6 +274,21 @@ TEST(RowPiecesTest, ARowBuiltOverAnotherKeepsNothingOfIt) {
   }
 }
 
+// A full row takes every piece; what is added past them goes nowhere and
+// leaves the pieces as they were.
+TEST(RowPiecesTest, PiecesPastTheLastAreDropped) {
+  Row row;
+  BuildRow(SampleCall(), RowColours(DefaultListColors()), &row);
+  ASSERT_EQ(row.count, Row::kMaxPieces);  // the bound is the row's own size
+  std::vector<std::string> before;
+  for (const CodedText& p : row.pieces) before.push_back(p.Source().Str());
+  for (const bool record : {true, false, true}) row.Add(record).AppendText("@HANGUP@ extra");
+  EXPECT_EQ(row.count, Row::kMaxPieces);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(row.pieces[i].Source().Str(), before[i]) << i;
+  }
+}
+
 // The record's texts go out as they are; the colours and the rest of the row
 // are the board's own and keep their codes.
 TEST(RowPiecesTest, RecordTextsAreMarkedAsText) {

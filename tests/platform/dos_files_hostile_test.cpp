@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "orvane/platform/dos/dos_files.h"
+#include "orvane/platform/dos/small_file.h"
 #include "tests/support/process_runner.h"
 
 namespace orv {
@@ -102,6 +103,41 @@ TEST(HostileFiles, RegularFilesStillOpenAsBefore) {
   EXPECT_TRUE(text.ReadLine(&line));
   EXPECT_EQ(line.Length(), 32);
   EXPECT_EQ(text.OpenRead(Text(dir.Path())), kDosAccessDenied);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A small file read whole at every size around its buffers, refused past the
+// limit; the bytes wiped where they lie by their owner.
+TEST(SmallFile, ReadWholeAtEverySizeAndWipedInPlace) {
+  TempDir dir;
+  constexpr size_t kMost = 8192;
+  for (const size_t size :
+       {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kMost}) {
+    SCOPED_TRACE(size);
+    std::string content;
+    for (size_t i = 0; i < size; ++i) content.push_back(static_cast<char>('A' + i % 26));
+    test::WriteFile(dir / "f", content);
+    std::string bytes = "left over", why;
+    ASSERT_TRUE(ReadSmallFile(dir / "f", kMost, &bytes, &why)) << why;
+    EXPECT_TRUE(bytes == content);
+  }
+  test::WriteFile(dir / "f", std::string(kMost + 1, 'x'));
+  std::string bytes, why;
+  EXPECT_FALSE(ReadSmallFile(dir / "f", kMost, &bytes, &why));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(why.rfind("too large", 0), 0u) << why;
+
+  std::string secret = "HUNTER2 and more than a short string holds";
+  const char* where = secret.data();
+  const size_t n = secret.size();
+  { const WipedOnExit wipe(&secret); }
+  EXPECT_EQ(secret.size(), n);
+  EXPECT_EQ(std::string(where, n), std::string(n, '\0'));
 }
 
 }  // namespace

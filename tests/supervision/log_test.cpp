@@ -72,6 +72,15 @@ TEST_F(LogTest, LockOutAppendsTheNameEachTime) {
   EXPECT_TRUE(Drop().LockedOut());
 }
 
+// A stored name with a line break or other control characters stays one
+// line of the blacklist, each such character a "?".
+TEST_F(LogTest, LockOutWritesControlCharactersOfTheNameAsQuestionMarks) {
+  Drop().SetUserName(Text("EVE\r\nSYSOP\x1B[2J\x7F\t"));
+  LockOutCaller();
+  EXPECT_EQ(ReadFile(dir_ / "BLACKLIS.TXT"), "EVE??SYSOP?[2J??\r\n");
+  EXPECT_TRUE(Drop().LockedOut());
+}
+
 TEST_F(LogTest, LockOutWithoutItsDirectoryStops) {
   Config().SetHomePath(Text(dir_ / "missing"));
   bool stopped = false;

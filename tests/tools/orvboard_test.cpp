@@ -184,6 +184,26 @@ TEST(OrvboardTest, BadInputNamesTheLineAndWritesNothing) {
   }
 }
 
+// Raw bytes at an offset with an empty list write nothing: the record is the
+// one built without the line.
+TEST(OrvboardTest, EmptyRawByteListLeavesTheRecord) {
+  std::string built[2];
+  const char* sources[2] = {"[config CONFIG.1]\nNodeCount = 3\n",
+                            "[config CONFIG.1]\nNodeCount = 3\n@0 =\n@9999 = \n"};
+  for (int i = 0; i < 2; ++i) {
+    TempDir d;
+    WriteFile(d / "src.txt", sources[i]);
+    RunOptions o;
+    o.args = {"build", "src.txt", "board"};
+    o.cwd = d.Path();
+    const RunResult r = RunProgram(ORV_ORVBOARD_BIN, o);
+    ASSERT_EQ(r.exit_code, 0) << sources[i] << r.err;
+    built[i] = ReadFile(d / "board/CONFIG.1");
+  }
+  EXPECT_EQ(built[1], built[0]);
+  EXPECT_FALSE(built[0].empty());
+}
+
 TEST(OrvboardTest, AddCallAppendsOneRecord) {
   TempDir d;
   RunResult r =

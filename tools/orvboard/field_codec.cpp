@@ -261,7 +261,8 @@ bool SetRawBytes(std::string_view offset, std::string_view hex, uint8_t* record,
     *error = "bytes run past the end of the record (" + std::to_string(size) + " bytes)";
     return false;
   }
-  std::memcpy(record + at, bytes.data(), bytes.size());
+  // An empty list writes nothing (and an empty vector has no data to copy).
+  if (!bytes.empty()) std::memcpy(record + at, bytes.data(), bytes.size());
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orvane/doorkit/core/startup_log.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/pc/fossil_service.h"
 #include "orvane/platform/line/lines.h"
@@ -56,8 +57,13 @@ uint8_t RateBits(uint16_t rate) {
     screen.WriteLn(line);
     StandardOutputLine(line);
   }
-  SysopNote("Fossil driver is not loaded: no line for port " + std::to_string(port) + "; set " +
-            LineSettingName(port) + " to stdio, fd:N, tty:PATH or tcp:HOST:PORT");
+  const std::string note = "Fossil driver is not loaded: no line for port " +
+                           std::to_string(port) + "; set " + LineSettingName(port) +
+                           " to stdio, fd:N, tty:PATH or tcp:HOST:PORT";
+  SysopNote(note);
+  // The door did not start: the sysop's log says why, the line's reason first.
+  if (!LastLineOpenFault().empty()) LogStartupFault(LastLineOpenFault());
+  LogStartupFault(note);
   Terminate(1);
 }
 

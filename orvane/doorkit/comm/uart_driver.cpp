@@ -172,6 +172,7 @@ bool UartOpen(uint8_t port, uint16_t rate, uint16_t base_override, uint8_t irq_o
   g_block = base % 8 == 0 ? hardware_detail::UartSlot(base) : nullptr;
   // This flow sends, one disabled-interrupt write per character.
   TakeCheapInterruptFlag();
+  StartUartReceivers();  // stopped by an earlier close
 
   g_state.SavedLcr = PortIn(Reg(kLcr));
   PortOut(Reg(kLcr), LineControl(data_bits, parity, stop_bits));
@@ -214,6 +215,8 @@ void UartClose() {
   EnableInterrupts();
   SetInterruptVector(static_cast<uint8_t>(g_state.Vector), g_state.SavedVector);
   g_state.Open = false;
+  // Their lines are freed when the program ends, after the door returns.
+  StopUartReceivers();
 }
 
 void UartReceiveInterrupt() {
@@ -274,7 +277,14 @@ inline void SendOne(Access bus, char c) {
   bus.Out(kMcr, 0x0B);
   if (CtsHandshake && !WaitForStatus(bus, kMsr, kCts, &g_cts_gave_up, kStatusWaitMs)) return;
   if (!WaitForStatus(bus, kLsr, kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
-  if (TransmitPaused.load(std::memory_order_relaxed)) WaitOutXoff();
+  if (TransmitPaused.load(std::memory_order_relaxed)) {
+    WaitOutXoff();
+    if (!g_state.Open) return;
+    // The supervision ran meanwhile and may have spent the room: looked at
+    // again, or the line would wait with the interrupts held and no one
+    // supervising.
+    if (!WaitForStatus(bus, kLsr, kThrEmpty, &g_thr_gave_up, kAsLongAsTheLine)) return;
+  }
   if (!g_state.Open) return;
   DisableInterrupts();
   bus.Out(kThr, static_cast<uint8_t>(c));

@@ -14,6 +14,7 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/platform/console/screen.h"
 #include "orvane/platform/dos/process.h"
 
@@ -54,6 +55,7 @@ enum Scan : uint8_t {
 constexpr int32_t kTimeStep = 300;
 
 uint32_t g_hot_key_screens = 0;
+void (*g_chat_end_hook)() = nullptr;
 constexpr int32_t kMostSeconds = 2147483647;
 
 int DisplayRows() {
@@ -125,16 +127,20 @@ void LessTime() {
 }
 
 void SysopHangup() {
+  SetEndReason(EndReason::SysopHangup);
   DoorShutdown(0, "Sysop hangup.", true);
 }
 void SysopExit() {
+  SetEndReason(EndReason::SysopExit);
   DoorShutdown(100, "Sysop exit.", false);
 }
 
 void LockOut() {
   if (!Session().SessionLogged) return;
   LockOutCaller();
-  DoorShutdown(0, "User lockout.", true);
+  SetEndReason(EndReason::LockedOut);
+  // A host board that is not ours learns of the lock-out only by the code.
+  DoorShutdown(Kit().OwnBoard ? 0 : kLockedOutExitCode, "User lockout.", true);
 }
 
 struct HotKey {
@@ -263,7 +269,13 @@ HotKeyResult GetKeyHotKey(uint8_t scan_code) {
   if (scan_code == kAltV || scan_code == kF1 || scan_code == kF2 || scan_code == kF3) {
     ++g_hot_key_screens;
   }
-  return Dispatch(kGetKeyTable, scan_code);
+  const HotKeyResult action = Dispatch(kGetKeyTable, scan_code);
+  if (action == R::kAnswerCr && g_chat_end_hook != nullptr) g_chat_end_hook();
+  return action;
+}
+
+void SetChatEndHook(void (*hook)()) {
+  g_chat_end_hook = hook;
 }
 
 bool GetKeyHotKeyActs(uint8_t scan_code) {

@@ -26,6 +26,9 @@ bool OutputWaitHotKeyActs(uint8_t scan_code);
 // Counts the hot keys that wrote to the caller's screen (a chat, the local
 // file view, a macro): a line editor compares it to know when to redraw.
 uint32_t HotKeyScreens();
+// Called after every chat a hot key ran, when set (nullptr: none): a door
+// that draws its whole screen draws it again.
+void SetChatEndHook(void (*hook)());
 
 // Status display off or on, the cursor keeping its screen cell (F10).
 void ToggleStatusDisplay();

@@ -1,5 +1,6 @@
 #include "orvane/doorkit/console/input.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "orvane/doorkit/comm/com.h"
@@ -15,6 +16,7 @@
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/console/console_line.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/platform/line/wait_input.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/strings.h"
@@ -28,7 +30,10 @@ constexpr char kBs = 8;
 constexpr char kCr = 13;
 constexpr uint8_t kFromKeyboard = 1;
 constexpr uint8_t kFromCaller = 2;
-constexpr int kIdleMinutes = 5;
+constexpr int kIdleMostMinutes = 24 * 60;
+// Said a minute before the idle limit ends the call, where the door asks for it.
+constexpr const char* kIdleWarning =
+    "@X0CStill there? Press a key, or the call ends in a minute.@X07";
 constexpr int kLineMost = 255;
 
 constexpr int16_t kPressKeyEntry = 71;
@@ -110,29 +115,55 @@ void WaitForKeys() {
   WaitForInput(line, ConsolePollFd(), KeyWaitMs(line >= 0 && ComHangupWakesPoll()));
 }
 
-char WaitKey() {
-  int idle = 0;
-  int remembered_minute = 0;
+int WaitKeyOrWarning(IdleCount* count) {
+  DoorSession& session = Session();
   for (;;) {
     const int minute = ClockNow().minute;
-    if (minute != remembered_minute) {
-      ++idle;
-      remembered_minute = minute;
-      if (idle > kIdleMinutes) DoorShutdown(0, "User timeout", true);
+    if (minute != count->remembered_minute) {
+      ++count->minutes;
+      count->remembered_minute = minute;
+      if (count->minutes > session.IdleMinutes) {
+        SetEndReason(EndReason::Idle);
+        DoorShutdown(0, "User timeout", true);
+      }
+      // A limit of one minute has no minute before it to warn in.
+      if (session.IdleWarning && !count->warned && session.IdleMinutes > 1 &&
+          count->minutes == session.IdleMinutes) {
+        count->warned = true;
+        DoorWriteLn(Text());
+        DoorWriteLn(kIdleWarning);
+        DoorWrite(session.PromptText + " ");
+        return -1;
+      }
     }
+    const bool time_warned = session.TimeWarned;
     CheckTimeLeft();
     if (ComCharReady() && ComCarrier()) {
       const char key = ComReadChar();
-      Session().LastKeySource = kFromCaller;
-      return key;
+      session.LastKeySource = kFromCaller;
+      return static_cast<uint8_t>(key);
     }
     if (CheckSession()) {
       const char key = static_cast<char>(ConsoleReadKey());
-      Session().LastKeySource = kFromKeyboard;
-      return key;
+      session.LastKeySource = kFromKeyboard;
+      return static_cast<uint8_t>(key);
     }
+    if (session.TimeWarned && !time_warned) return -1;
     WaitForKeys();
   }
+}
+
+char WaitKey() {
+  IdleCount count;
+  for (;;) {
+    const int key = WaitKeyOrWarning(&count);
+    if (key >= 0) return static_cast<char>(key);
+  }
+}
+
+void SetIdleLimit(int minutes, bool warning) {
+  Session().IdleMinutes = static_cast<int16_t>(std::clamp(minutes, 1, kIdleMostMinutes));
+  Session().IdleWarning = warning;
 }
 
 char GetKey() {

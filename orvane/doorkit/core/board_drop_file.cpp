@@ -78,6 +78,7 @@ bool ReadBoardDropFile(const std::string& path, BoardDropFile* out, std::string*
     return false;
   }
   std::string text;
+  const WipedOnExit wipe(&text);  // a DOOR.SYS holds the caller's password
   if (!ReadSmallFile(path, kBoardDropFileMost, &text, error)) return false;
   if (!ParseBoardDropFile(*format, text, out, error)) return false;
   if (*format == BoardDropFormat::kDorInfo) out->node = node != 0 ? node : 1;
@@ -104,6 +105,9 @@ void FillDropRecord(const BoardDropFile& file, const Text& start, DropFileRecord
   drop->SetBaudText(rate);
   drop->SetOnlineBaudText(rate);
   drop->SetLocalSession(local);
+  // Where the file has them, for @PHONE@ and @CALLS@ and the door's Caller.
+  drop->SetPhoneNumber(Text(file.phone));
+  drop->SetTotalCalls(file.calls);
 }
 
 }  // namespace orv

@@ -26,9 +26,13 @@ constexpr const char* kBoardDropFileNames =
 std::optional<BoardDropFormat> BoardDropFormatOf(std::string_view path, int* node);
 
 struct BoardLine {
+  // kStdio: the caller on the door's standard streams.
   enum class Kind : uint8_t { kLocal, kSerial, kSocket, kStdio };
   Kind kind = Kind::kLocal;
-  int handle = -1;   // an inherited descriptor (DOOR32.SYS, BBSDEV.DRP), else -1
+  int handle = -1;  // an inherited descriptor (DOOR32.SYS, BBSDEV.DRP), else -1
+  // What is wrong with the file's handle, "line N: what"; a line named by the
+  // sysop or the board's command line leaves it unread, so it is kept here.
+  std::string handle_fault;
   int com_port = 0;  // COMn of the formats that name a port, else 0
   int32_t baud = 0;
 };

@@ -3,6 +3,7 @@
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/platform/dos/environment.h"
 #include "orvane/platform/dos/node_lock.h"
+#include "orvane/platform/line/line_setting.h"
 #include "orvane/platform/line/lines.h"
 #include "orvane/util/dos_path.h"
 #include "orvane/util/file_exists.h"
@@ -26,6 +27,15 @@ std::string NodePlace(BoardDropFormat format) {
     default:
       return "the file's name";
   }
+}
+
+// `setting` with ",utf8" when the caller's line carries UTF-8.
+std::string WithUtf8(const std::string& setting, bool utf8) {
+  if (!utf8) return setting;
+  LineSetting parsed;
+  std::string why;
+  if (ParseLineSetting(setting, &parsed, &why) && parsed.utf8) return setting;
+  return setting + ",utf8";
 }
 
 }  // namespace
@@ -86,10 +96,13 @@ std::string StartDropFilePath(const std::string& named, bool board, std::string*
 }
 
 bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool utf8,
-                     std::string* fault) {
+                     std::string* fault, const std::string& named_line, int* used_handle) {
   SystemConfigRecord& cfg = Config();
   const BoardLine& line = file.line;
-  if (line.kind == BoardLine::Kind::kLocal) {
+  if (used_handle != nullptr) *used_handle = -1;
+  // The drop file saying UTF-8 is the caller's --utf8.
+  utf8 = utf8 || file.utf8;
+  if (line.kind == BoardLine::Kind::kLocal && named_line.empty()) {
     cfg.SetBaudRate(0);
     return true;
   }
@@ -107,7 +120,27 @@ bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool ut
   if (parity != 'N' && parity != 'O' && parity != 'E') cfg.SetParity('N');
 
   const std::string name = LineSettingName(port);
+  // The board's command line is the most specific: it wins over the file
+  // and over the sysop's ORVANE_COM<n>.
+  if (!named_line.empty()) {
+    SetEnvironment(name.c_str(), Text(WithUtf8(named_line, utf8)));
+    return true;
+  }
   if (!GetEnvironment(name.c_str()).Empty()) return true;
+  if (line.kind == BoardLine::Kind::kStdio) {
+    SetEnvironment(name.c_str(), Text(WithUtf8("stdio", utf8)));
+    return true;
+  }
+  if (!line.handle_fault.empty()) {
+    *fault = path + ": " + line.handle_fault;
+    return false;
+  }
+  // Only DOOR32.SYS hands over a handle; it names no COM port.
+  if (line.handle < 0 && line.com_port == 0) {
+    *fault = path + ": line 2: handle -1: the board handed no socket; name the caller's line " +
+             "with --line (e.g. --line stdio, --line tcp:127.0.0.1:PORT) or " + name;
+    return false;
+  }
   if (line.handle < 0) {
     *fault = path + ": the caller is on COM" + std::to_string(port) + ", a serial port: set " +
              name + " to its line (e.g. " + name + "=tty:/dev/ttyS" + std::to_string(port - 1) +
@@ -123,6 +156,7 @@ bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool ut
   if (line.kind == BoardLine::Kind::kSocket) setting += ",telnet";
   if (utf8) setting += ",utf8";
   SetEnvironment(name.c_str(), Text(setting));
+  if (used_handle != nullptr) *used_handle = line.handle;
   return true;
 }
 

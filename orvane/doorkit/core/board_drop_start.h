@@ -29,11 +29,16 @@ std::string StartDropFilePath(const std::string& named, bool board, std::string*
 // door did not start from one): the caller's facts the kit's record lacks.
 BoardDropFile& StartDropFile();
 
-// The caller's line of `file` as the port's, in the settings in memory: an
-// ORVANE_COM<port> the sysop set wins; otherwise the inherited descriptor
-// (telnet on a socket, `utf8` adding ,utf8). A serial COMn the kit cannot
-// reach by itself, or a handle that is not open, gives false and `fault`.
+// The caller's line of `file` as the port's, in the settings in memory.
+// `named_line` (--line) wins over everything; then an ORVANE_COM<port> the
+// sysop set; then the file's own: the standard streams, or the inherited
+// descriptor (telnet on a socket), `utf8` or the file's UTF-8 adding ,utf8.
+// A serial COMn the kit cannot reach by itself, a DOOR32.SYS with no socket
+// (-1) or a handle that is wrong or not open gives false and `fault`; the
+// handle made the line comes back in `used_handle` (-1: none), for the start
+// to check that it truly is the board's.
 bool UseDropFileLine(const std::string& path, const BoardDropFile& file, bool utf8,
-                     std::string* fault);
+                     std::string* fault, const std::string& named_line = {},
+                     int* used_handle = nullptr);
 
 }  // namespace orv

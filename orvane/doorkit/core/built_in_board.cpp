@@ -49,6 +49,11 @@ void LoadBuiltInConfig(const Text& dir) {
   cfg.SetLineMode25(true);
 }
 
+void UseDropFileBoardNames(const BoardDropFile& file) {
+  if (!file.board_name.empty()) Config().SetBoardName(Text(file.board_name));
+  if (!file.sysop_name.empty()) Config().SetSysopName(Text(file.sysop_name));
+}
+
 void LoadKitTexts() {
   for (const KitText& t : kKitTexts) SetStringBaseEntry(static_cast<int16_t>(t.index), t.text);
 }

@@ -3,6 +3,7 @@
 // place of the board's string base.
 #pragma once
 
+#include "orvane/doorkit/core/board_drop_file.h"
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -16,5 +17,8 @@ void LoadBuiltInConfig(const Text& dir);
 // The kit's own texts into the string base: the press-a-key and more
 // prompts, the chat colours, the local file view's notes, the time warning.
 void LoadKitTexts();
+// The board's and the sysop's names of `file`, where it has them, in the
+// built-in settings (@BOARDNAME@, @SYSOP@).
+void UseDropFileBoardNames(const BoardDropFile& file);
 
 }  // namespace orv

@@ -12,9 +12,16 @@ bool ParseDoor32Sys(std::string_view text, BoardDropFile* out, std::string* erro
           node = 0;
   d.Number(1, "the comm type (0 local, 1 serial, 2 telnet)", 0, 2, &comm);
   const bool local = d.Ok() && comm == 0;
-  // A local session's handle is never used: any number will do there.
-  d.Number(2, "the comm or socket handle", local ? INT32_MIN : 0, local ? INT32_MAX : 65535,
-           &handle);
+  // Line 2 is the line only when nothing else names it, which the start
+  // alone knows: a wrong handle is kept, not refused here. -1 is the board
+  // that hands over no socket.
+  if (!local) {
+    DropLines h(text, "DOOR32.SYS", 2);
+    if (!h.Number(2, "the comm or socket handle", -1, 65535, &handle)) {
+      f.line.handle_fault = h.Error();
+      handle = -1;
+    }
+  }
   d.Number(3, "the baud rate", 0, INT32_MAX, &baud);
   d.Number(5, "the caller's record number", INT32_MIN, INT32_MAX, &record);
   d.Name(6, "the caller's real name", true, &f.real_name);

@@ -4,6 +4,7 @@
 
 #include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/platform/dos/environment.h"
+#include "orvane/platform/line/line_setting.h"
 
 namespace orv {
 namespace {
@@ -46,7 +47,12 @@ const char* const kDoorOptionsHelp =
     "      --door-dir DIR   the door's directory without a board (default: the\n"
     "                       working directory): log, capture, display files\n"
     "      --utf8           the caller's line from the drop file carries UTF-8\n"
-    "                       (also ORVANE_UTF8=1)\n";
+    "                       (also ORVANE_UTF8=1)\n"
+    "      --line SETTING   the caller's line, as ORVANE_COM<n> writes it: stdio,\n"
+    "                       fd:N, tty:PATH or tcp:HOST:PORT, options ,telnet ,utf8;\n"
+    "                       wins over the drop file's line and over ORVANE_COM<n>\n"
+    "      --log FILE       where a start that fails is written (default: the node\n"
+    "                       log, LOG<node>.TXT in the log or door directory)\n";
 
 DoorOptions& Options() {
   static DoorOptions options;
@@ -90,6 +96,18 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
       }
     } else if (word == "--utf8") {
       o.utf8 = true;
+    } else if (key == "--line") {
+      LineSetting setting;
+      std::string why;
+      if (!TakeValue(args, &i, word, key, &o.line) || o.line.empty()) {
+        fail("--line needs the caller's line (stdio, fd:N, tty:PATH or tcp:HOST:PORT)");
+      } else if (!ParseLineSetting(o.line, &setting, &why)) {
+        fail("--line " + o.line + ": " + why);
+      }
+    } else if (key == "--log") {
+      if (!TakeValue(args, &i, word, key, &o.log) || o.log.empty()) {
+        fail("--log needs the file a failed start is written to");
+      }
     } else {
       // A door may have options of its own: what the kit does not know is
       // the door's.
@@ -103,6 +121,7 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
     if (!why.empty()) fail(why);
   }
   if (o.local && o.HasDropFile()) fail("--local and --dropfile exclude each other");
+  if (o.local && !o.line.empty()) fail("--local has no line: leave out --line");
   if (name_given && !o.local) fail("--name is for a local session (--local)");
   if (dir_given && !o.local && !o.HasDropFile()) {
     fail("--door-dir is for a door without a board (--dropfile or --local)");

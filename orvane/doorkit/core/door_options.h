@@ -1,5 +1,5 @@
 // The kit's own options on a door's command line (--dropfile, --local,
-// --name, --door-dir, --utf8), taken out so the door's arguments keep their
+// --name, --door-dir, --utf8, --line, --log), taken out so the door's arguments keep their
 // places: argument 1 the node, argument 2 the door's own.
 #pragma once
 
@@ -14,6 +14,8 @@ struct DoorOptions {
   std::string name;       // --name: the caller's name in a local session
   std::string door_dir;   // --door-dir: the door's directory without a board
   bool utf8 = false;      // --utf8 or ORVANE_UTF8=1: the line carries UTF-8
+  std::string line;       // --line: the caller's line, as ORVANE_COM<n> writes it
+  std::string log;        // --log: where a failed start is written
   std::string error;      // the first bad option, for the startup's message
 
   bool HasDropFile() const { return !drop_file.empty(); }

@@ -42,6 +42,8 @@ struct DoorSession {
   bool ScreenBlanked = false;
   bool FileDisplayOff = false;
   uint8_t StatusPageCycle = 0;
+  int16_t IdleMinutes = 5;   // the key waits end the call after this long without a key
+  bool IdleWarning = false;  // a minute before, the caller is told (the door API's doors)
 };
 
 }  // namespace orv

@@ -12,12 +12,14 @@ bool ParseDoorSys(std::string_view text, BoardDropFile* out, std::string* error)
   // The fields the kit reads end at line 21; the alias of the long form is
   // taken when it is there.
   DropLines d(text, "DOOR.SYS", 21);
+  // Line 14 is the password: no message quotes a line, so none can show it.
+  d.QuoteNothing();
   BoardDropFile f;
   f.format = BoardDropFormat::kDoorSys;
   int64_t baud = 0, node = 0, security = 0, seconds = 0, minutes = 0, page = 0;
   int port = -1, graphics = 0;
   if (d.Ok() && !ParseComName(d.At(1), &port)) {
-    d.Fail(1, "the comm port: expected COM0: to COM8:, got '" + ShownLine(d.At(1)) + "'");
+    d.Fail(1, "the comm port: expected COM0: to COM8:" + d.Got(d.At(1)));
   }
   d.Number(2, "the baud rate", 0, INT32_MAX, &baud);
   d.Number(4, "the node number", 1, 225, &node);

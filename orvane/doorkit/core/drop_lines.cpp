@@ -70,6 +70,10 @@ std::string_view DropLines::At(int line) const {
   return Has(line) ? TrimBlanks(lines_[static_cast<size_t>(line - 1)]) : std::string_view();
 }
 
+std::string DropLines::Got(std::string_view written) const {
+  return quote_ ? ", got '" + ShownLine(written) + "'" : std::string();
+}
+
 void DropLines::Fail(int line, const std::string& why) {
   if (Ok()) error_ = "line " + std::to_string(line) + ": " + why;
 }
@@ -91,7 +95,7 @@ bool DropLines::Number(int line, const char* what, int64_t min, int64_t max, int
   const auto [end, ec] = std::from_chars(first, last, v);
   if (written.empty() || ec != std::errc() || end != last || v < min || v > max) {
     Fail(line, std::string(what) + ": expected a whole number from " + std::to_string(min) +
-                   " to " + std::to_string(max) + ", got '" + ShownLine(written) + "'");
+                   " to " + std::to_string(max) + Got(written));
     return false;
   }
   *value = v;
@@ -129,7 +133,7 @@ bool DropLines::Decimal(int line, const char* what, int64_t min, int64_t max, in
   if (written.empty() || ec != std::errc() || end != written.data() + written.size() || v < min ||
       v > max) {
     Fail(line, std::string(what) + ": expected a number from " + std::to_string(min) + " to " +
-                   std::to_string(max) + ", got '" + ShownLine(At(line)) + "'");
+                   std::to_string(max) + Got(At(line)));
     return false;
   }
   *value = v;
@@ -140,7 +144,8 @@ bool DropLines::Name(int line, const char* what, bool may_be_empty, std::string*
   if (!Present(line, what)) return false;
   const std::string_view written = At(line);
   if (HasControl(written)) {
-    Fail(line, std::string(what) + " holds a control byte: '" + ShownLine(written) + "'");
+    Fail(line, std::string(what) + " holds a control byte" +
+                   (quote_ ? ": '" + ShownLine(written) + "'" : std::string()));
     return false;
   }
   if (written.empty() && !may_be_empty) {
@@ -173,7 +178,7 @@ bool DropLines::Word(int line, const char* what, std::string_view words, int* in
   for (char& c : listed) {
     if (c == '|') c = '/';
   }
-  Fail(line, std::string(what) + ": expected " + listed + ", got '" + ShownLine(written) + "'");
+  Fail(line, std::string(what) + ": expected " + listed + Got(written));
   return false;
 }
 

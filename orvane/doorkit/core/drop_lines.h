@@ -36,6 +36,11 @@ class DropLines {
   // unreadable, never a refusal.
   int32_t Figure(int line, int64_t min, int64_t max) const;
   std::string OptionalName(int line) const;
+  // A file that holds a secret (DOOR.SYS's password): its messages never
+  // quote a line, since a line added above moves the secret into a field.
+  void QuoteNothing() { quote_ = false; }
+  // ", got '<the line as shown>'", or nothing for such a file.
+  std::string Got(std::string_view written) const;
 
   void Fail(int line, const std::string& why);
   bool Ok() const { return error_.empty(); }
@@ -46,6 +51,7 @@ class DropLines {
   std::vector<std::string_view> lines_;
   std::string format_;
   std::string error_;
+  bool quote_ = true;
 };
 
 // The bytes of a line as a message may show them: control bytes as \xNN,

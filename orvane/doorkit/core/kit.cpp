@@ -6,6 +6,7 @@
 #include "orvane/doorkit/core/board_drop_start.h"
 #include "orvane/doorkit/core/door_options.h"
 #include "orvane/doorkit/core/testing.h"
+#include "orvane/platform/dos/inherited_fds.h"
 
 namespace orv {
 namespace {
@@ -41,6 +42,8 @@ void ResetKit() {
 }
 
 void SetCommandLine(int argc, char** argv) {
+  // The first thing every start does, before the kit opens anything.
+  TakeInheritedDescriptors();
   Args() = TakeDoorOptions(std::vector<std::string>(argv, argv + argc), &Options());
 }
 
@@ -53,6 +56,11 @@ void SetParamStr(int n, const Text& value) {
 
 int ParamCount() {
   return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1;
+}
+
+std::string ParamString(int n) {
+  if (n < 0 || n >= static_cast<int>(Args().size())) return {};
+  return Args()[static_cast<size_t>(n)];
 }
 
 Text ParamStr(int n) {

@@ -46,6 +46,7 @@ struct KitRecord {
 struct KitState {
   uint8_t NodeNumber = 0;
   bool QuickStart = false;
+  bool OwnBoard = true;  // false on built-in settings: no ORVANE board behind the door
   std::unique_ptr<KitRecord> Kit;
   SystemConfigRecord Config;
   DropFileRecord Drop;
@@ -83,5 +84,7 @@ void SetCommandLine(int argc, char** argv);
 void SetParamStr(int n, const Text& value);
 int ParamCount();
 Text ParamStr(int n);
+// Argument `n` whole (ParamStr holds 255 characters); empty past the last.
+std::string ParamString(int n);
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orvane/doorkit/core/shutdown.h"
 #include "orvane/doorkit/core/startup.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/node_lock.h"
@@ -27,13 +28,17 @@ void HoldNode(const Text& dir, int node) {
     case NodeLockResult::kBusy:
       StartupFault("Node " + std::to_string(node) + " is busy: process " +
                    (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
-                   " runs a door on it (lock " + path + ")");
+                   " runs a door on it (lock " + path + ")",
+                   kNodeBusyExitCode);
     case NodeLockResult::kFailed:
       // A board whose directory takes no new file still runs its doors, as
       // it did before nodes were locked; the sysop learns the node is open.
       SysopNote("Node " + std::to_string(node) + ": cannot make the lock file " + path + ": " +
                 why + "; a second door on this node is not kept out");
       return;
+    case NodeLockResult::kLink:
+      StartupFault("Node " + std::to_string(node) + ": the lock file " + path +
+                   " is a symbolic link; the door does not follow it: remove the link");
   }
 }
 

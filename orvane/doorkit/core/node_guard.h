@@ -10,7 +10,8 @@ namespace orv {
 Text NodeLockName(const Text& dir, int node);
 // Takes the node's lock for the rest of the run; a node another door holds
 // stops the start with exit code 1. A lock file that cannot be made is a
-// note for the sysop, and the door runs.
+// note for the sysop, and the door runs; a symbolic link in its place stops
+// the start (never followed).
 void HoldNode(const Text& dir, int node);
 
 }  // namespace orv

@@ -59,7 +59,8 @@ void DoorShutdown(uint8_t exit_code, const Text& reason, bool hangup_command) {
   SessionEndBegins(reason);
   // The end is under way: a write that waits must not supervise it again.
   SetOutputWaitHook(nullptr);
-  int c = exit_code == 27 ? 0 : exit_code;
+  // The lock-out's own code ends as 0 does (log line, no error line), as 27 does.
+  int c = exit_code == 27 || exit_code == kLockedOutExitCode ? 0 : exit_code;
   DoorSession& session = Session();
   const SystemConfigRecord& cfg = Config();
 

@@ -33,6 +33,7 @@ void EndSessionOnSignal() {
   ending = true;
   SetOutputWaitHook(nullptr);
   const int code = 128 + sig;
+  SetEndReason(EndReason::Signal);
   SessionEndBegins(Text("Ended by signal ") + IntToText(static_cast<int16_t>(sig), 0));
   // Before startup has built the session, or after DoorClose gave it back,
   // there is nothing of the session to put in order.

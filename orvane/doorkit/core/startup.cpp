@@ -13,12 +13,16 @@
 #include "orvane/doorkit/core/first_record.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/node_guard.h"
+#include "orvane/doorkit/core/startup_log.h"
 #include "orvane/doorkit/core/string_base.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
 #include "orvane/doorkit/supervision/output_wait.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/platform/dos/environment.h"
+#include "orvane/platform/dos/inherited_fds.h"
 #include "orvane/platform/dos/process.h"
+#include "orvane/platform/line/line_setting.h"
+#include "orvane/platform/line/lines.h"
 #include "orvane/platform/console/screen.h"
 #include "orvane/util/file_exists.h"
 #include "orvane/util/numbers.h"
@@ -31,14 +35,15 @@ Text KitBanner() {
   return "ORVANE Door Kit Version 1.0Beta";
 }
 
-[[noreturn]] void FatalMessage(const Text& message) {
+[[noreturn]] void FatalMessage(const Text& message, uint8_t exit_code) {
   TextScreen& screen = Screen();
   screen.Window(1, 1, TextScreen::kColumns, screen.Rows());
   screen.SetTextAttr(0x07);
   screen.ClrScr();
   const Text lines[] = {KitBanner(), Text(76, '\xC4'), Text("\xFE ") + message};
   for (const Text& line : lines) LocalMessageLine(line);
-  Terminate(1);
+  LogStartupFault(message.Str());
+  Terminate(exit_code);
 }
 
 namespace {
@@ -93,11 +98,12 @@ void LoadSystemConfig() {
   }
 }
 
-[[noreturn]] void StartupFault(const std::string& line) {
+[[noreturn]] void StartupFault(const std::string& line, uint8_t exit_code) {
   // The one line a board's log gets; a drawn console shows it as well.
   SysopNote(line);
-  if (ConsoleDrawn()) FatalMessage(Text(line));
-  Terminate(1);
+  if (ConsoleDrawn()) FatalMessage(Text(line), exit_code);
+  LogStartupFault(line);
+  Terminate(exit_code);
 }
 
 namespace {
@@ -127,6 +133,48 @@ void FillLocalDrop(int node) {
   FillDropRecord(caller, TimeText(), &Drop());
 }
 
+// A --line fd:N must be a descriptor the board handed over, as a drop
+// file's handle must.
+void CheckLineOption(const std::string& line) {
+  LineSetting setting;
+  std::string why;
+  if (line.empty() || !ParseLineSetting(line, &setting, &why)) return;
+  if (setting.kind != LineKind::kFd) return;
+  const std::string fault = InheritedLineFault(setting.fd);
+  if (!fault.empty()) StartupFault("--line " + line + ": " + fault);
+}
+
+// The port a door on a board's own files reaches its caller through.
+int NodePort() {
+  const int port = Config().PortNumber();
+  return port >= 1 && port <= kLinePorts ? port : 1;
+}
+
+// The default console on the caller's own terminal would draw the status
+// rows and the sysop's messages into the caller's picture: none then.
+void KeepConsoleOffTheLine() {
+  if (!ConsoleDrawn() || ConsoleNamed() || Config().BaudRate() == 0) return;
+  const Text value = GetEnvironment(LineSettingName(NodePort()).c_str());
+  LineSetting setting;
+  std::string why;
+  if (!ParseLineSetting(value.View(), &setting, &why)) return;
+  bool shared = false;
+  switch (setting.kind) {
+    case LineKind::kStdio:
+      shared = ConsoleTerminalIs(0) || ConsoleTerminalIs(1);
+      break;
+    case LineKind::kFd:
+      shared = ConsoleTerminalIs(setting.fd);
+      break;
+    case LineKind::kTty:
+      shared = ConsoleTerminalIsPath(setting.path);
+      break;
+    case LineKind::kTcp:
+      break;
+  }
+  if (shared) ConsoleGiveUp();
+}
+
 void CheckNodeArgument(const Text& arg1, int node) {
   if (arg1.Empty() || node < 1 || node > 225) {
     FatalMessage("Nodenumber expected on Commandline [1-225]");
@@ -136,11 +184,13 @@ void CheckNodeArgument(const Text& arg1, int node) {
 }  // namespace
 
 void DoorStartup() {
+  BeginStartupLog();
   InstallEndSignals();
   ResetAnsiState();
 
   const DoorOptions& options = Options();
   if (!options.error.empty()) StartupFault(options.error);
+  CheckLineOption(options.line);
   const bool from_file = options.HasDropFile();
   const Text home = HomeDirectory();
   // --local is no board even where ORVANE is set; a drop file alone is none
@@ -174,6 +224,7 @@ void DoorStartup() {
   KitState& kit = Kit();
   kit.NodeNumber = static_cast<uint8_t>(node);
   kit.QuickStart = UpperCase(ParamStr(2)) == "QUICK";
+  kit.OwnBoard = board;
 
   kit.Kit = Allocate<KitRecord>();
   kit.Kit->Session = Allocate<DoorSession>();
@@ -191,6 +242,7 @@ void DoorStartup() {
   if (!options.local) HoldNode(Config().HomePath(), node);
   if (from_file) {
     StartDropFile() = caller;
+    if (!board) UseDropFileBoardNames(caller);
     FillDropRecord(caller, TimeText(), &Drop());
   } else if (options.local) {
     FillLocalDrop(node);
@@ -206,8 +258,19 @@ void DoorStartup() {
   }
   if (from_file) {
     std::string fault;
-    if (!UseDropFileLine(options.drop_file, caller, options.utf8, &fault)) StartupFault(fault);
+    int handle = -1;
+    if (!UseDropFileLine(options.drop_file, caller, options.utf8, &fault, options.line, &handle)) {
+      StartupFault(fault);
+    }
+    if (handle >= 0) {
+      fault = InheritedLineFault(handle);
+      if (!fault.empty()) StartupFault(options.drop_file + ": line 2: " + fault);
+    }
+  } else if (!options.line.empty()) {
+    // The command line wins over the sysop's ORVANE_COM<n> here too.
+    SetEnvironment(LineSettingName(NodePort()).c_str(), Text(options.line));
   }
+  KeepConsoleOffTheLine();
 
   SetSessionStartValues();
   if (Config().BaudRate() == 0) Drop().SetLocalSession(true);
@@ -231,6 +294,7 @@ void DoorStartup() {
   }
   screen.Window(1, 3, TextScreen::kColumns, s.ScreenRows - 2);
   screen.GotoXY(kit.SavedCursorColumn, kit.SavedCursorRow - 2);
+  EndStartupLog();
 }
 
 }  // namespace orv

@@ -46,10 +46,14 @@ Text ExtensionOf(const Text& name) {
 
 // Without an extension: the colour-code variant when there is one, else the
 // caller's graphics variant.
-Text WithVariant(const Text& name) {
+// With `ascii_fallback`, a missing graphics variant gives way to ".ASC";
+// never the other way: an ASCII caller is not sent ANSI.
+Text WithVariant(const Text& name, bool ascii_fallback = false) {
   if (!ExtensionOf(name).Empty()) return name;
   if (FileExists(name + ".ORV")) return name + ".ORV";
-  return name + "." + Drop().GraphicsMode();
+  const Text graphics = name + "." + Drop().GraphicsMode();
+  if (ascii_fallback && !FileExists(graphics) && FileExists(name + ".ASC")) return name + ".ASC";
+  return graphics;
 }
 
 bool KeepShowing(TextFile& file) {
@@ -97,20 +101,16 @@ void ShowLine(TextFile& file) {
   if (!chunk.Empty()) DoorWrite(chunk);
 }
 
-}  // namespace
-
-bool DisplayFile(const Text& name) {
-  return DisplayFileUntil(name, {});
-}
-
-bool DisplayFileUntil(const Text& name, const std::function<bool()>& stop) {
+Text ChosenForDisplay(const Text& name, bool ascii_fallback) {
   Text chosen = name;
   if (EndsInAll(name)) {
     const Text conference_name = ConferenceFileName(name);
     if (AnyVariantExists(conference_name)) chosen = conference_name;
   }
-  chosen = WithVariant(chosen);
+  return WithVariant(chosen, ascii_fallback);
+}
 
+bool ShowChosen(const Text& chosen, const std::function<bool()>& stop) {
   DoorSession& session = Session();
   TextFile file;
   const bool opened = file.OpenRead(chosen) == kDosOk;
@@ -132,6 +132,20 @@ bool DisplayFileUntil(const Text& name, const std::function<bool()>& stop) {
   if (!session.PagePause) session.LineCount = 1;
   session.PagePause = true;
   return opened;
+}
+
+}  // namespace
+
+bool DisplayFile(const Text& name) {
+  return DisplayFileUntil(name, {});
+}
+
+bool DisplayFileUntil(const Text& name, const std::function<bool()>& stop) {
+  return ShowChosen(ChosenForDisplay(name, false), stop);
+}
+
+bool DisplayFileAnyVariant(const Text& name, const std::function<bool()>& stop) {
+  return ShowChosen(ChosenForDisplay(name, true), stop);
 }
 
 bool DisplayFileRaw(const Text& name) {

@@ -278,6 +278,21 @@ Text BytesAvailableText() {
   return Long(static_cast<int32_t>(rounded));
 }
 
+std::string_view NamedCodeName(std::string_view text, bool perform_actions) {
+  if (text.empty()) return {};
+  const int letter = AsciiUpper(text[0]) - 'A';
+  if (letter < 0 || letter >= 26) return {};
+  for (int k = kNamesByLetter.first[letter]; k < kNamesByLetter.first[letter + 1]; ++k) {
+    const NamedCode& code = kNamedCodes[kNamesByLetter.order[k]];
+    if (code.actions_only && !perform_actions) continue;
+    if (code.name.size() > text.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < code.name.size() && same; ++i) same = AsciiUpper(text[i]) == code.name[i];
+    if (same) return code.name;
+  }
+  return {};
+}
+
 bool MatchNamedCode(CodeContext& context) {
   ExpansionState& s = context.state;
   const int letter = AsciiUpper(At(context.text, s.ScanPosition)) - 'A';

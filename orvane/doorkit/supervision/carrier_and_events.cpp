@@ -6,6 +6,7 @@
 #include "orvane/doorkit/supervision/events.h"
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/doorkit/supervision/supervision_steps.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/time_text.h"
 
@@ -16,6 +17,7 @@ void CheckCarrier() {
   if (Config().BaudRate() == 0 || Drop().LocalSession()) return;
   if (!Session().CarrierWatch || ComCarrier()) return;
   Drop().SetCarrierLost(true);
+  SetEndReason(EndReason::CarrierLost);
   DoorShutdown(0, "Lost carrier", true);
 }
 
@@ -33,6 +35,7 @@ void CheckEventMinute() {
     UpdateStatusLine();
     if (Session().ForcedLogoff) {
       DisplayFile(LanguageDirectory() + "\\LOGOFF");
+      SetEndReason(EndReason::ForcedLogoff);
       DoorShutdown(0, "Forced logoff", true);
     }
   }

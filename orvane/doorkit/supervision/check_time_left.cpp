@@ -7,6 +7,7 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/clock_texts.h"
 #include "orvane/doorkit/supervision/supervision.h"
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/util/clock.h"
 #include "orvane/util/time_text.h"
 
@@ -58,6 +59,7 @@ void CheckTimeLeft() {
 
   if (left < 1 && session.TimeLimitOn) {
     DisplayFileRaw(LanguageDirectory() + "\\NOTIME");
+    SetEndReason(EndReason::TimeUp);
     DoorShutdown(0, "Usertime expired", true);
   }
 

@@ -4,6 +4,7 @@
 #include "orvane/platform/dos/dos_files.h"
 #include "orvane/platform/dos/process.h"
 #include "orvane/util/numbers.h"
+#include "orvane/util/strings.h"
 #include "orvane/util/time_text.h"
 
 namespace orv {
@@ -42,7 +43,12 @@ void LockOutCaller() {
   TextFile file;
   int err = OpenForAppending(file, name);
   if (err != kDosOk) RunError(err, name);
-  err = file.WriteLine(drop.UserName().View());
+  // The name came from the drop file: a line break in it must not add lines
+  // to the board's blacklist.
+  const Text stored = drop.UserName();
+  Text shown;
+  for (const char c : stored.View()) shown += ShownControl(c);
+  err = file.WriteLine(shown.View());
   if (err != kDosOk) RunError(err, name);
   err = file.Close();
   if (err != kDosOk) RunError(err, name);

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -160,6 +162,46 @@ bool OpenTerminal(Console& c) {
   return true;
 }
 
+// The process's controlling terminal, from /proc: a descriptor of /dev/tty
+// stats as that node, not as the terminal behind it.
+bool ControllingTerminal(dev_t* device) {
+  FILE* f = std::fopen("/proc/self/stat", "re");
+  if (f == nullptr) return false;
+  char buf[1024];
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  // After the command's name: state, parent, group, session, terminal.
+  const char* rest = std::strrchr(buf, ')');
+  char state = 0;
+  long parent = 0, group = 0, session = 0;
+  unsigned long tty = 0;
+  if (rest == nullptr ||
+      std::sscanf(rest + 1, " %c %ld %ld %ld %lu", &state, &parent, &group, &session, &tty) != 5 ||
+      tty == 0) {
+    return false;
+  }
+  *device = static_cast<dev_t>(tty);
+  return true;
+}
+
+// The terminal behind `fd`, when it is one.
+bool TerminalDevice(int fd, dev_t* device) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) return false;
+  *device = st.st_rdev;
+  if (st.st_rdev == makedev(5, 0)) return ControllingTerminal(device);
+  return true;
+}
+
+// The default console on the terminal of the standard streams may be the
+// caller's line (a board's pseudo-terminal): the first picture waits until
+// the start knows, so nothing reaches the caller if it gives the console up.
+bool MayBeTheCallersTerminal() {
+  if (ConsoleNamed()) return false;
+  return ConsoleTerminalIs(0) || ConsoleTerminalIs(1);
+}
+
 int StartRows(int terminal_rows) {
   const char* setting = std::getenv("ORVANE_SCREEN_ROWS");
   if (setting != nullptr && std::strcmp(setting, "25") == 0) return 25;
@@ -204,11 +246,37 @@ void ConsoleStart() {
     InstallSignals(c);
   }
   Screen().SetMode(StartRows(rows));
-  if (c.fd >= 0) Paint(c, true);
+  if (c.fd >= 0 && !MayBeTheCallersTerminal()) Paint(c, true);
 }
 
 bool ConsoleDrawn() {
   return C().fd >= 0;
+}
+
+bool ConsoleNamed() {
+  const char* setting = std::getenv("ORVANE_CONSOLE");
+  return setting != nullptr && *setting != '\0';
+}
+
+bool ConsoleTerminalIs(int fd) {
+  dev_t console = 0, other = 0;
+  return TerminalDevice(C().fd, &console) && TerminalDevice(fd, &other) && console == other;
+}
+
+bool ConsoleTerminalIsPath(const std::string& path) {
+  // Never opened here: opening a serial device raises its DTR.
+  struct stat st {};
+  dev_t console = 0;
+  return TerminalDevice(C().fd, &console) && stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+         st.st_rdev == console;
+}
+
+void ConsoleGiveUp() {
+  Console& c = C();
+  if (c.fd < 0) return;
+  tcsetattr(c.fd, TCSANOW, &c.saved);
+  ReleaseTerminal(c);
+  WriteHeldNotes();
 }
 
 bool ConsoleLost() {

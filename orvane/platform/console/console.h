@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "orvane/util/text.h"
@@ -19,6 +20,16 @@ namespace orv {
 void ConsoleStart();
 // True when a terminal is drawn.
 bool ConsoleDrawn();
+// True when ORVANE_CONSOLE names the console (tty, none or a device), not
+// left to the default.
+bool ConsoleNamed();
+// True when the drawn terminal is the device behind descriptor `fd`, or
+// behind the terminal at `path`.
+bool ConsoleTerminalIs(int fd);
+bool ConsoleTerminalIsPath(const std::string& path);
+// Gives the terminal back untouched, before anything was drawn on it where
+// it can be: the session goes on headless, messages to standard error.
+void ConsoleGiveUp();
 // True once the drawn terminal went away (hung up, closed, end of file): no
 // sysop is left at the keyboard.
 bool ConsoleLost();

@@ -16,8 +16,9 @@ bool DescriptorOpen(int fd) {
 }
 
 NodeLockResult LockNodeFile(const std::string& path, long* holder, std::string* why) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0664);
   if (fd < 0) {
+    if (errno == ELOOP) return NodeLockResult::kLink;
     *why = std::strerror(errno);
     return NodeLockResult::kFailed;
   }

@@ -24,7 +24,18 @@ namespace {
 bool g_terminate_throws = false;
 bool g_terminating = false;
 SessionEndHooks g_end_hooks;
+EndReason g_end_reason = EndReason::Other;
 }  // namespace
+
+void SetEndReason(EndReason reason) {
+  g_end_reason = reason;
+}
+
+EndReason TakeEndReason() {
+  const EndReason reason = g_end_reason;
+  g_end_reason = EndReason::Other;
+  return reason;
+}
 
 void SetSessionEndHooks(const SessionEndHooks& hooks) {
   g_end_hooks = hooks;
@@ -48,10 +59,8 @@ void SetTerminateThrowsForTests(bool on) {
     ConsoleStop();
   }
   std::fflush(nullptr);
-  if (void (*unwind)(int) = g_end_hooks.unwind) {
-    g_end_hooks = {};
-    unwind(code);
-  }
+  // The hook stays: a later end then unwinds as the first one did.
+  if (void (*unwind)(int) = g_end_hooks.unwind) unwind(code);
   std::_Exit(code & 0xFF);
 }
 
@@ -61,6 +70,10 @@ void DelayMs(int ms) {
 }
 
 [[noreturn]] void RunError(int code, const Text& what) {
+  // Out of memory nothing may unwind (the exception itself allocates) or run
+  // a door's handlers: the plain stop, as without the door API.
+  if (code == kHeapOverflowCode) g_end_hooks = {};
+  SetEndReason(EndReason::RunError);
   SessionEndBegins(Text("Runtime error ") + LongToText(code, 0));
   Text line = Text("Runtime error ") + LongToText(code, 0);
   if (!what.Empty()) line += Text(": ") + what;
@@ -138,12 +151,20 @@ void ResetEndSignalsForTests() {
 }
 
 namespace {
+// Room kept back for the stop's own work (screen, line, terminal) when the
+// heap is out.
+void* g_heap_reserve = nullptr;
+constexpr size_t kHeapReserveBytes = 256 * 1024;
+
 [[noreturn]] void HeapOverflow() {
-  RunError(203, "heap");
+  std::free(g_heap_reserve);
+  g_heap_reserve = nullptr;
+  RunError(kHeapOverflowCode, "heap");
 }
 }  // namespace
 
 void InstallHeapOverflowStop() {
+  if (g_heap_reserve == nullptr) g_heap_reserve = std::malloc(kHeapReserveBytes);
   std::set_new_handler(HeapOverflow);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "orvane/platform/dos/end_reason.h"
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -17,6 +18,8 @@ namespace orv {
 // The kit's pause: `ms` milliseconds of clock time, after every line has sent
 // what it holds, so the caller sees what came before the pause in time.
 void DelayMs(int ms);
+// The run-time error of a heap that is out.
+constexpr int kHeapOverflowCode = 203;
 // Installs the heap-overflow stop (run-time error 203) for failed allocations.
 void InstallHeapOverflowStop();
 // Free memory of the kit's heap in bytes, as the platform can tell it.
@@ -38,8 +41,8 @@ int PendingEndSignal();
 bool HangupSignalled();
 // For the door API: `begin` runs as a session's end starts, before the line
 // is hung up; `unwind` takes the place of the exit once Terminate has done its
-// end work, and leaves by an exception. Terminate drops both before calling
-// `unwind`, so a second end exits as it always has.
+// end work, and leaves by an exception. They stay set until dropped, so an end
+// that comes after one that did its work unwinds too.
 struct SessionEndHooks {
   void (*begin)(const Text& reason) = nullptr;
   void (*unwind)(int code) = nullptr;

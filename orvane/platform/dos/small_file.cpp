@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,25 +28,47 @@ bool ReadSmallFile(const std::string& path, size_t most, std::string* bytes, std
     *why = "too large: " + std::to_string(st.st_size) + " bytes, at most " + std::to_string(most);
     ok = false;
   }
+  // Read straight into the string, grown by hand so no freed copy keeps
+  // the bytes.
+  WipeBytes(bytes);
   bytes->clear();
-  char buffer[4096];
+  if (ok) bytes->resize(std::min(static_cast<size_t>(st.st_size), most) + 1);
+  size_t have = 0;
   while (ok) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (have == bytes->size()) {  // grew while read
+      if (have > most) {
+        *why = "too large: more than " + std::to_string(most) + " bytes";
+        ok = false;
+        break;
+      }
+      std::string bigger(std::min(have * 2, most + 1), '\0');
+      std::memcpy(bigger.data(), bytes->data(), have);
+      WipeBytes(bytes);
+      bytes->swap(bigger);
+    }
+    const ssize_t n = read(fd, bytes->data() + have, bytes->size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *why = std::strerror(errno);
       ok = false;
     } else if (n == 0) {
       break;
-    } else if (bytes->size() + static_cast<size_t>(n) > most) {
-      *why = "too large: more than " + std::to_string(most) + " bytes";  // grew while read
-      ok = false;
     } else {
-      bytes->append(buffer, static_cast<size_t>(n));
+      have += static_cast<size_t>(n);
     }
   }
+  if (!ok) have = 0;
+  std::memset(bytes->data() + have, 0, bytes->size() - have);
+  bytes->resize(have);  // shrinking keeps the buffer
   close(fd);
   return ok;
+}
+
+void WipeBytes(std::string* bytes) {
+  // Through a volatile pointer: a store the program never reads again must
+  // still be made.
+  volatile char* p = bytes->data();
+  for (size_t i = 0; i < bytes->size(); ++i) p[i] = 0;
 }
 
 }  // namespace orv

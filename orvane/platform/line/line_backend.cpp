@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "orvane/platform/line/output_wait.h"
 #include "orvane/platform/line/tcp_connect_internal.h"
@@ -19,6 +20,25 @@ constexpr uint8_t kIac = 255, kWill = 251, kEcho = 1, kSuppressGoAhead = 3;
 bool IsSocket(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// A descriptor of our own for writing `fd` without waiting, -1 when `fd` is
+// non-blocking already, is neither a pipe nor a device, or cannot be opened
+// again. Opened anew, so the non-blocking mode is not shared with the board.
+int OwnNonBlockingWriter(int fd, bool* nonblocking) {
+  struct stat st {};
+  const int flags = fcntl(fd, F_GETFL);
+  *nonblocking = false;
+  if (flags < 0 || fstat(fd, &st) != 0) return -1;
+  if ((flags & O_NONBLOCK) || S_ISREG(st.st_mode)) {
+    *nonblocking = true;  // a file never makes a write wait
+    return -1;
+  }
+  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int own = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  *nonblocking = own >= 0;
+  return own;
 }
 
 }  // namespace
@@ -35,6 +55,7 @@ Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
   std::signal(SIGPIPE, SIG_IGN);
   in_socket_ = IsSocket(in_fd_);
   out_socket_ = IsSocket(out_fd_);
+  if (!out_socket_) own_writer_fd_ = OwnNonBlockingWriter(out_fd_, &out_nonblocking_);
   is_tty_ = isatty(in_fd_) != 0;
   if (is_tty_) PrepareTty();
   if (telnet_) {
@@ -54,6 +75,7 @@ Line::~Line() {
     while (!WriteOutLocked()) WaitWritable(kOutputWaitHookMs);
     if (saved_termios_valid_) tcsetattr(in_fd_, TCSANOW, &saved_termios_);
   }
+  if (own_writer_fd_ >= 0) close(own_writer_fd_);
   if (owns_) {
     close(in_fd_);
     if (out_fd_ != in_fd_) close(out_fd_);

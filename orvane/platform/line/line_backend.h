@@ -60,8 +60,12 @@ class Line {
     if (head < send_limit_.load(std::memory_order_relaxed) &&
         (!encoded_ || (byte < 0x80 && !utf8_))) {
       ring_[head % kRingBytes] = static_cast<char>(byte);
-      out_head_.store(head + 1, std::memory_order_release);
-      return false;
+      // A flusher may have emptied the ring since the bound was read: the
+      // byte then starts a new queue, and a flow that sleeps until output
+      // comes must hear of it. Both orders are total, so either this look
+      // finds the emptied tail or the flusher's next look finds this head.
+      out_head_.store(head + 1, std::memory_order_seq_cst);
+      return out_tail_.load(std::memory_order_seq_cst) == head;
     }
     return SendEncoded(byte);
   }
@@ -159,6 +163,11 @@ class Line {
   bool encoded_;  // telnet or UTF-8: bytes from 80h up may be more than one
   bool in_socket_ = false;
   bool out_socket_ = false;
+  // A pipe, terminal or file written without waiting: the kernel takes what
+  // it has room for. A blocking pipe or terminal is written through a
+  // descriptor of our own opened non-blocking (the board's stays as it is).
+  bool out_nonblocking_ = false;
+  int own_writer_fd_ = -1;
   bool is_tty_ = false;
   bool modem_lines_ = false;  // the device answers for DTR, CD, RI, CTS
   bool saved_termios_valid_ = false;

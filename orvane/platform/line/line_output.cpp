@@ -60,9 +60,11 @@ bool Line::Queue(const char* bytes, size_t n) {
     if (head + n - tail > kRingBytes) return false;
   }
   for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
-  out_head_.store(head + n, std::memory_order_release);
+  // As in Send: emptied since the tail was read, these bytes start the queue.
+  out_head_.store(head + n, std::memory_order_seq_cst);
+  const bool emptied = !started && out_tail_.load(std::memory_order_seq_cst) == head;
   if (head + n - tail >= kOutputBlock) Flush();
-  return started;
+  return started || emptied;
 }
 
 // A flusher that empties the ring meanwhile stores 0 after its tail; the
@@ -118,6 +120,10 @@ bool Line::WriteOutLocked() {
     ssize_t n;
     if (out_socket_) {
       n = send(out_fd_, data, want, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (out_nonblocking_) {
+      // As much as the kernel takes; a reader gone is EPIPE, a hung-up
+      // terminal EIO, and both lose the line below.
+      n = write(own_writer_fd_ >= 0 ? own_writer_fd_ : out_fd_, data, want);
     } else {
       // Blocking pipes and ttys: write only what poll says has room.
       pollfd p{out_fd_, POLLOUT, 0};

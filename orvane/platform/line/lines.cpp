@@ -24,6 +24,11 @@ std::array<PortLine, kLinePorts + 1>& Ports() {
   return ports;
 }
 
+std::string& LineOpenFaultText() {
+  static std::string text;
+  return text;
+}
+
 std::unique_ptr<Line> OpenFromEnvironment(int port) {
   const std::string name = LineSettingName(port);
   const char* value = std::getenv(name.c_str());
@@ -32,11 +37,18 @@ std::unique_ptr<Line> OpenFromEnvironment(int port) {
   std::string why;
   std::unique_ptr<Line> line;
   if (ParseLineSetting(value, &setting, &why)) line = Line::Open(setting, &why);
-  if (!line) std::fprintf(stderr, "%s=%s: %s\n", name.c_str(), value, why.c_str());
+  if (!line) {
+    std::fprintf(stderr, "%s=%s: %s\n", name.c_str(), value, why.c_str());
+    LineOpenFaultText() = name + "=" + value + ": " + why;
+  }
   return line;
 }
 
 }  // namespace
+
+const std::string& LastLineOpenFault() {
+  return LineOpenFaultText();
+}
 
 std::string LineSettingName(int port) {
   return "ORVANE_COM" + std::to_string(port);

@@ -18,6 +18,9 @@ std::string LineSettingName(int port);
 // ORVANE_COM<port>; nullptr when the setting is unset, or does not parse or
 // cannot be opened (then one message on standard error says why).
 Line* OpenLineForPort(int port);
+// Why the last line that failed to open did ("ORVANE_COM1=...: why"), for
+// the sysop's log; empty when none failed.
+const std::string& LastLineOpenFault();
 namespace lines_detail {
 // The lines already opened, by port; the door asks for one per character.
 extern Line* g_opened[kLinePorts + 1];

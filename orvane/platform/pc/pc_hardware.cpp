@@ -221,6 +221,22 @@ void hardware_detail::EnableInterruptsSlow() {
   g_cpu_owner.store(nullptr, std::memory_order_release);
 }
 
+void StopUartReceivers() {
+  Hardware& hw = Hw();
+  std::lock_guard<std::mutex> lock(hw.setup_mu);
+  for (auto& u : hw.uarts) {
+    if (u) u->StopReceiver();
+  }
+}
+
+void StartUartReceivers() {
+  Hardware& hw = Hw();
+  std::lock_guard<std::mutex> lock(hw.setup_mu);
+  for (auto& u : hw.uarts) {
+    if (u) u->StartReceiver();
+  }
+}
+
 void IoWait() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

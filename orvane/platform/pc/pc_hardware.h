@@ -61,6 +61,8 @@ inline void DisableInterrupts() {
   using namespace hardware_detail;
   if (g_fast_flow.load(std::memory_order_relaxed) == FlowMark() &&
       !g_logging.load(std::memory_order_relaxed)) {
+    // Held already: letting go to look again would let a waiting taker in.
+    if (g_fast_held.load(std::memory_order_relaxed)) return;
     g_fast_held.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (g_cpu_owner.load(std::memory_order_acquire) == nullptr) return;
@@ -88,6 +90,11 @@ inline bool InterruptsHeldHere() {
 // Lets the calling flow hold the flag the cheap way from now on (the first
 // flow to ask, for the process's life); the others keep the slow way.
 void TakeCheapInterruptFlag();
+
+// The UARTs' receiver threads stopped and joined, for a driver closing its
+// port (the lines may be gone once the program ends), and started again.
+void StopUartReceivers();
+void StartUartReceivers();
 
 // A short pause while polling a status register (about a millisecond).
 void IoWait();

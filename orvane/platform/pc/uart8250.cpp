@@ -15,28 +15,46 @@ constexpr int kFlushAgeMs = 2;
 
 Uart8250::Uart8250(uint16_t base, int irq, Line* line) : base_(base), irq_(irq), line_(line) {
   if (line_ == nullptr) return;
-  if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  thread_ = std::thread([this] { Run(); });
+  if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) {
+    wake_[0] = wake_[1] = -1;
+    return;
+  }
+  StartReceiver();
 }
 
 Uart8250::~Uart8250() {
-  stop_ = true;
-  Wake();
-  if (thread_.joinable()) thread_.join();
+  StopReceiver();
   if (wake_[0] >= 0) {
     close(wake_[0]);
     close(wake_[1]);
   }
 }
 
+void Uart8250::StartReceiver() {
+  if (line_ == nullptr || wake_[0] < 0 || thread_.joinable()) return;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void Uart8250::StopReceiver() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  Wake();
+  thread_.join();
+}
+
 // The thread sleeps in poll, or on the condition while a received byte
 // waits for the driver: both are woken.
 void Uart8250::Wake() {
+  WakePipe();
+  Poke();
+}
+
+void Uart8250::WakePipe() {
   if (wake_[1] >= 0) {
     const char b = 1;
     (void)!write(wake_[1], &b, 1);
   }
-  Poke();
 }
 
 bool Uart8250::StopWatching() {
@@ -111,6 +129,8 @@ void Uart8250::WriteLocked(int offset, uint8_t value) {
         ier_ = value & 0x0F;
         poked_ = true;
         cv_.notify_all();
+        lock.unlock();
+        WakePipe();  // the thread may start or stop taking bytes from the line
       }
       return;
     case kLcr: {
@@ -159,14 +179,18 @@ void Uart8250::Run() {
     // Never waits on the caller: the door's own writes wait, with the kit's
     // supervision going, when the block is full.
     if (line_->OutputAgeMs() >= kFlushAgeMs) line_->FlushReady();
-    bool full;
+    bool full, listening;
     {
       std::lock_guard<std::mutex> lock(mu_);
       full = rbr_full_;
+      // Bytes stay in the line until the driver enables the receive
+      // interrupt: the clearing read of the receive register at open must
+      // not drop a key the caller typed before it.
+      listening = (ier_ & 0x01) != 0;
     }
     if (!full) {
-      line_->Pump();
-      const int b = line_->ReadByte();
+      line_->Pump();  // the carrier is watched either way
+      const int b = listening ? line_->ReadByte() : -1;
       if (b >= 0) {
         std::lock_guard<std::mutex> lock(mu_);
         rbr_ = static_cast<uint8_t>(b);
@@ -190,7 +214,7 @@ void Uart8250::Run() {
       poked_ = false;
       continue;
     }
-    if (line_->InputCount() > 0) continue;
+    if (listening && line_->InputCount() > 0) continue;
     // Queued output wakes this through the pipe, so an idle line sleeps
     // until the caller sends or the door does; while output comes the
     // thread keeps looking at it, and the door need not wake it.

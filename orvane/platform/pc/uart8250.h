@@ -61,6 +61,11 @@ class Uart8250 {
   }
   // The interrupt output: a received byte waits, IER bit 0 and OUT2 set.
   bool InterruptPending();
+  // The receiver thread (running from construction while there is a line):
+  // stopped and joined when the port closes, so nothing uses the line after;
+  // started again when it opens.
+  void StopReceiver();
+  void StartReceiver();
   // Something that gates the interrupt changed: look again.
   void Poke();
 
@@ -83,6 +88,7 @@ class Uart8250 {
   void WriteLocked(int offset, uint8_t value);
   void Run();
   void Wake();
+  void WakePipe();
   void WakeUnlessWatching() {
     std::atomic_thread_fence(std::memory_order_seq_cst);  // the byte queued before the look
     if (watching_.load(std::memory_order_relaxed)) return;
