@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <thread>
 
 #include "orvane/util/testing.h"
@@ -20,11 +22,27 @@ struct ClockState {
   int64_t start_epoch_ms = 0;  // clock time at the start, as naive epoch ms
   int64_t start_real_ms = 0;   // monotonic ms at the start
   double speed = 1.0;
+  std::string step_file;  // "@PATH": seconds a test has stepped the clock
 };
 
 ClockState& State() {
   static ClockState state;
   return state;
+}
+
+// The seconds written in the step file; none while it is missing or unread.
+// Read at every look, so a step from outside counts at once.
+int64_t SteppedMs(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[32];
+  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  char* end = nullptr;
+  const long long seconds = std::strtoll(buf, &end, 10);
+  return end != buf && seconds > 0 ? static_cast<int64_t>(seconds) * 1000 : 0;
 }
 
 int64_t ToEpochMs(const ClockTime& t) {
@@ -66,7 +84,8 @@ int64_t ClockEpochMs() {
   switch (s.mode) {
     case Mode::kRunning:
       return s.start_epoch_ms +
-             static_cast<int64_t>(static_cast<double>(MonotonicMs() - s.start_real_ms) * s.speed);
+             static_cast<int64_t>(static_cast<double>(MonotonicMs() - s.start_real_ms) * s.speed) +
+             (s.step_file.empty() ? 0 : SteppedMs(s.step_file));
     case Mode::kManual:
       return s.start_epoch_ms;
     default: {
@@ -109,6 +128,11 @@ bool ClockManual() {
   return State().mode == Mode::kManual;
 }
 
+bool ClockStepped() {
+  EnsureConfigured();
+  return State().mode == Mode::kRunning && !State().step_file.empty();
+}
+
 double ClockSpeed() {
   EnsureConfigured();
   return State().mode == Mode::kRunning ? State().speed : 1.0;
@@ -142,6 +166,12 @@ bool ClockConfigure(std::string_view setting) {
   }
   double speed = 1.0;
   std::string rest = text.substr(static_cast<size_t>(consumed));
+  std::string step_file;
+  if (const size_t at = rest.find('@'); at != std::string::npos) {
+    step_file = rest.substr(at + 1);
+    rest.erase(at);
+    if (step_file.empty()) return false;
+  }
   if (!rest.empty()) {
     char* end = nullptr;
     if (rest[0] != '*') return false;
@@ -155,6 +185,7 @@ bool ClockConfigure(std::string_view setting) {
   s.start_epoch_ms = ToEpochMs(t);
   s.start_real_ms = MonotonicMs();
   s.speed = speed;
+  s.step_file = std::move(step_file);
   return true;
 }
 
