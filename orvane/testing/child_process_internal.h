@@ -12,13 +12,13 @@ namespace orv::testing::detail {
 
 struct ChildSpec {
   std::string program;
-  std::vector<std::string> args;  // after argument 0
+  std::vector<std::string> args;           // after argument 0
   std::map<std::string, std::string> env;  // the whole environment
   std::string cwd;
-  int stdin_fd = -1;   // each -1: /dev/null
+  int stdin_fd = -1;  // each -1: /dev/null
   int stdout_fd = -1;
   int stderr_fd = -1;
-  int line_fd = -1;    // put on descriptor `line_at` when >= 0
+  int line_fd = -1;  // put on descriptor `line_at` when >= 0
   int line_at = 3;
 };
 

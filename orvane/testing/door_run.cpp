@@ -123,9 +123,9 @@ std::string Utf8FromCp437(std::string_view text) {
 
 struct DoorRun::Process {
   detail::Child child;
-  int caller = -1;          // the caller's end of the line
-  int console = -1;         // the sysop's terminal (pty master)
-  int console_slave = -1;   // held so the terminal lives before the door opens it
+  int caller = -1;         // the caller's end of the line
+  int console = -1;        // the sysop's terminal (pty master)
+  int console_slave = -1;  // held so the terminal lives before the door opens it
   bool line_closed = false;
   bool hung_up = false;
   uint32_t utf8_code = 0;
@@ -157,8 +157,8 @@ DoorRun::~DoorRun() {
 
 void DoorRun::Start() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                        "/orvane-door-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvane-door-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     throw Failure("DoorRun: no temporary directory: " + std::string(std::strerror(errno)));
   }
@@ -178,8 +178,8 @@ void DoorRun::Start() {
 
   const Caller& caller = options_.caller;
   const bool socket = options_.line == LineKind::Socket;
-  const bool handle_in_file =
-      socket && (options_.format == DropFormat::Door32Sys || options_.format == DropFormat::BbsDevDrp);
+  const bool handle_in_file = socket && (options_.format == DropFormat::Door32Sys ||
+                                         options_.format == DropFormat::BbsDevDrp);
   // A socket a drop file hands over is a telnet line; the kit offers its
   // options first thing.
   telnet_line_ = handle_in_file;
@@ -246,8 +246,10 @@ void DoorRun::Start() {
   spec.args.insert(spec.args.end(), options_.args.begin(), options_.args.end());
   spec.env = std::move(env);
   spec.cwd = directory_;
-  const int out = open((run_dir_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int err = open((run_dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int out =
+      open((run_dir_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err =
+      open((run_dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (socket) {
     spec.stdout_fd = out;
     spec.line_fd = ends[1];
@@ -264,7 +266,9 @@ void DoorRun::Start() {
   if (!started) throw Failure("DoorRun: " + program_ + " did not start: " + why);
 }
 
-pid_t DoorRun::Pid() const { return process_->child.pid; }
+pid_t DoorRun::Pid() const {
+  return process_->child.pid;
+}
 
 void DoorRun::Reaped(int code, int signal_number) {
   Exit e;
@@ -401,8 +405,9 @@ std::string DoorRun::Story(std::string_view what) {
   while (!exit_ && process_->line_closed && process_->child.pid > 0 && NowMs() < until) Pump(20);
   std::string story(what);
   if (exit_) {
-    story += exit_->signal != 0 ? " (the door was killed by signal " + std::to_string(exit_->signal) + ")"
-                                : " (the door ended with exit code " + std::to_string(exit_->code) + ")";
+    story += exit_->signal != 0
+                 ? " (the door was killed by signal " + std::to_string(exit_->signal) + ")"
+                 : " (the door ended with exit code " + std::to_string(exit_->code) + ")";
   }
   story += "\nThe caller's screen:\n" + Screen().Picture();
   story += "The last bytes received: " + Shown(Tail(received_, 400)) + "\n";
@@ -427,18 +432,38 @@ std::string DoorRun::Received() {
 }
 
 Result DoorRun::Await(std::string_view text, int timeout_ms) {
+  size_t which = 0;
+  return AwaitAny({std::string(text)}, timeout_ms, &which);
+}
+
+size_t DoorRun::WaitForAny(const std::vector<std::string>& texts, int timeout_ms) {
+  size_t which = 0;
+  Result r = AwaitAny(texts, timeout_ms, &which);
+  if (!r) throw Failure(r.message);
+  return which;
+}
+
+Result DoorRun::AwaitAny(const std::vector<std::string>& texts, int timeout_ms, size_t* which) {
   const int ms = Timeout(timeout_ms);
   const int64_t deadline = NowMs() + ms;
+  std::string names;
+  for (const std::string& text : texts) {
+    names += (names.empty() ? "\"" : " or \"") + Shown(text) + "\"";
+  }
   for (;;) {
-    const size_t at = plain_.find(text, matched_);
-    if (at != std::string::npos) {
-      matched_ = at + text.size();
+    size_t first = std::string::npos, length = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const size_t at = plain_.find(texts[i], matched_);
+      if (at < first) first = at, length = texts[i].size(), *which = i;
+    }
+    if (first != std::string::npos) {
+      matched_ = first + length;
       return {};
     }
-    const std::string awaited = "WaitFor \"" + Shown(text) + "\": ";
+    const std::string awaited = "WaitFor " + names + ": ";
     if (process_->line_closed && !Pump(0)) {
       return {false, Story(awaited + (process_->hung_up ? "the caller has hung up"
-                                                          : "the line closed before it came"))};
+                                                        : "the line closed before it came"))};
     }
     const int64_t left = deadline - NowMs();
     if (left <= 0) return {false, Story(awaited + "not within " + std::to_string(ms) + " ms")};
@@ -507,7 +532,9 @@ void DoorRun::Send(std::string_view data, int chars_per_second) {
   Pump(0);
 }
 
-void DoorRun::Type(std::string_view text) { Send(text, 0); }
+void DoorRun::Type(std::string_view text) {
+  Send(text, 0);
+}
 
 void DoorRun::Press(Key key) {
   const std::string bytes = CallerKeyBytes(key);
@@ -515,7 +542,9 @@ void DoorRun::Press(Key key) {
   Send(bytes, 0);
 }
 
-void DoorRun::Paste(std::string_view text, int chars_per_second) { Send(text, chars_per_second); }
+void DoorRun::Paste(std::string_view text, int chars_per_second) {
+  Send(text, chars_per_second);
+}
 
 void DoorRun::Hangup() {
   Process& p = *process_;
@@ -566,9 +595,13 @@ void DoorRun::SysopKey(Key key) {
   Console(bytes);
 }
 
-void DoorRun::SysopAlt(char key) { Console(ConsoleAltBytes(key)); }
+void DoorRun::SysopAlt(char key) {
+  Console(ConsoleAltBytes(key));
+}
 
-void DoorRun::SysopType(std::string_view text) { Console(text); }
+void DoorRun::SysopType(std::string_view text) {
+  Console(text);
+}
 
 void DoorRun::Signal(int signal_number) {
   Pump(0);

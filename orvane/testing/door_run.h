@@ -41,16 +41,16 @@ struct DoorOptions {
   // The door's directory (its working directory). Empty: a fresh one,
   // removed with the DoorRun.
   std::string directory;
-  std::map<std::string, std::string> files;  // written into the directory first
-  bool sysop_console = false;                // the sysop's console on a pseudo-terminal
-  std::map<std::string, std::string> env;    // added to the door's environment
+  std::map<std::string, std::string> files;   // written into the directory first
+  bool sysop_console = false;                 // the sysop's console on a pseudo-terminal
+  std::map<std::string, std::string> env;     // added to the door's environment
   std::string clock = "2027-01-04T12:00:00";  // the door's clock at its start
-  int timeout_ms = 5000;                     // every wait's default
+  int timeout_ms = 5000;                      // every wait's default
 };
 
 struct Exit {
-  int code = -1;       // the exit code; -1 when a signal killed the door
-  int signal = 0;      // that signal, else 0
+  int code = -1;   // the exit code; -1 when a signal killed the door
+  int signal = 0;  // that signal, else 0
   // The kit's words for the end ("Lost carrier", "Usertime expired", ...);
   // empty when the door's session simply returned.
   std::string reason;
@@ -89,16 +89,18 @@ class DoorRun {
   // Until `ready` holds for the screen; `what` names it in the failure.
   void WaitFor(const std::function<bool(const testing::Screen&)>& ready, std::string_view what,
                int timeout_ms = -1);
+  // Until the first of `texts` comes; answers which (its index).
+  size_t WaitForAny(const std::vector<std::string>& texts, int timeout_ms = -1);
   // Both as results rather than failures.
   Result Await(std::string_view text, int timeout_ms = -1);
   Result Await(const std::function<bool(const testing::Screen&)>& ready, std::string_view what,
                int timeout_ms = -1);
 
   // Every end on demand.
-  void Hangup();                  // the caller drops the line
+  void Hangup();                   // the caller drops the line
   void AdvanceClock(int minutes);  // the door's clock steps on
-  void SysopKey(Key key);         // a named key on the console (PgUp, F1 ...)
-  void SysopAlt(char key);        // Alt-H, Alt-X, ...
+  void SysopKey(Key key);          // a named key on the console (PgUp, F1 ...)
+  void SysopAlt(char key);         // Alt-H, Alt-X, ...
   void SysopType(std::string_view text);
   void Signal(int signal_number);
   // Until the door ends; Failure (the door killed) when it does not.
@@ -119,6 +121,7 @@ class DoorRun {
   // anything happened.
   bool Pump(int ms);
   void Take(std::string_view wire);
+  Result AwaitAny(const std::vector<std::string>& texts, int timeout_ms, size_t* which);
   void Send(std::string_view data, int chars_per_second);
   void Console(std::string_view bytes);
   int Timeout(int ms) const { return ms < 0 ? options_.timeout_ms : ms; }
@@ -137,7 +140,7 @@ class DoorRun {
   bool telnet_line_ = false;
   std::string raw_;
   std::string received_;
-  std::string plain_;  // received, sequences out, CP437
+  std::string plain_;   // received, sequences out, CP437
   size_t matched_ = 0;  // in plain_
   int plain_state_ = 0;
   std::string utf8_pending_;

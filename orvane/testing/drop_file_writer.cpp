@@ -16,7 +16,9 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string Num(long long n) { return std::to_string(n); }
+std::string Num(long long n) {
+  return std::to_string(n);
+}
 
 // DORINFO<n>.DEF's node letter: 1-9, then A-Z.
 char DorInfoNode(int node) {
@@ -48,12 +50,58 @@ std::string Door32(const Caller& c, const DropLine& line) {
 }
 
 std::string DoorSys(const Caller& c) {
-  return Join({"COM1:", "38400", "8", Num(c.node), "38400", "Y", "N", "Y", "Y", c.name,
-               c.location, "000-000-0000", "000-000-0000", "", "10", "1", "01/01/27",
-               Num(c.minutes * 60LL), Num(c.minutes), c.ansi ? "GR" : "NG", Num(c.rows), "N",
-               "1", "1", "12/31/99", "1", "Z", "0", "0", "0", "9999", "01/01/70", ".", ".",
-               "Sysop", c.name, "00:00", "Y", "N", "Y", "7", "0", "01/01/27", "12:00", "12:00",
-               "999", "0", "0", "0", "", "0", "0"});
+  return Join({"COM1:",
+               "38400",
+               "8",
+               Num(c.node),
+               "38400",
+               "Y",
+               "N",
+               "Y",
+               "Y",
+               c.name,
+               c.location,
+               "000-000-0000",
+               "000-000-0000",
+               "",
+               "10",
+               "1",
+               "01/01/27",
+               Num(c.minutes * 60LL),
+               Num(c.minutes),
+               c.ansi ? "GR" : "NG",
+               Num(c.rows),
+               "N",
+               "1",
+               "1",
+               "12/31/99",
+               "1",
+               "Z",
+               "0",
+               "0",
+               "0",
+               "9999",
+               "01/01/70",
+               ".",
+               ".",
+               "Sysop",
+               c.name,
+               "00:00",
+               "Y",
+               "N",
+               "Y",
+               "7",
+               "0",
+               "01/01/27",
+               "12:00",
+               "12:00",
+               "999",
+               "0",
+               "0",
+               "0",
+               "",
+               "0",
+               "0"});
 }
 
 std::string DorInfo(const Caller& c) {
@@ -65,10 +113,36 @@ std::string DorInfo(const Caller& c) {
 }
 
 std::string ChainTxt(const Caller& c) {
-  return Join({"1", c.name, c.name, "", "30", "M", "0.00", "01/01/27", Num(c.columns),
-               Num(c.rows), "10", "0", "0", c.ansi ? "1" : "0", "1",
-               "   " + Num(c.minutes * 60LL) + ".00", ".", ".", "door.log", "38400", "1",
-               "Test Board", "Sysop", "43200", "0", "0", "0", "0", "0", "8N1"});
+  return Join({"1",
+               c.name,
+               c.name,
+               "",
+               "30",
+               "M",
+               "0.00",
+               "01/01/27",
+               Num(c.columns),
+               Num(c.rows),
+               "10",
+               "0",
+               "0",
+               c.ansi ? "1" : "0",
+               "1",
+               "   " + Num(c.minutes * 60LL) + ".00",
+               ".",
+               ".",
+               "door.log",
+               "38400",
+               "1",
+               "Test Board",
+               "Sysop",
+               "43200",
+               "0",
+               "0",
+               "0",
+               "0",
+               "0",
+               "8N1"});
 }
 
 std::string BbsDev(const Caller& c, const DropLine& line) {

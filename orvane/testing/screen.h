@@ -11,8 +11,8 @@
 namespace orv::testing {
 
 struct Cell {
-  uint8_t ch = ' ';      // CP437
-  uint8_t attr = 0x07;   // PC attribute
+  uint8_t ch = ' ';                               // CP437
+  uint8_t attr = 0x07;                            // PC attribute
   int Foreground() const { return attr & 0x0F; }  // 0-15, 8 and up bright
   int Background() const { return (attr >> 4) & 0x07; }
   bool Blink() const { return (attr & 0x80) != 0; }

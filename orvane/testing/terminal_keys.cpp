@@ -54,9 +54,13 @@ std::string CallerKeyBytes(Key key) {
   return {};
 }
 
-std::string ConsoleAltBytes(char key) { return std::string("\x1b") + key; }
+std::string ConsoleAltBytes(char key) {
+  return std::string("\x1b") + key;
+}
 
 // An xterm sends the same bytes for these as a caller's terminal does.
-std::string ConsoleKeyBytes(Key key) { return CallerKeyBytes(key); }
+std::string ConsoleKeyBytes(Key key) {
+  return CallerKeyBytes(key);
+}
 
 }  // namespace orv::testing

@@ -27,8 +27,9 @@ TEST(DoorRun, EachDropFileAndLineBringsTheCallerToTheDoor) {
     for (const LineKind line : {LineKind::Socket, LineKind::StandardStreams}) {
       SCOPED_TRACE(std::string(f.file) + (line == LineKind::Socket ? " socket" : " stdio"));
       EXPECT_EQ(DropFileName(f.format, 1), f.file);
-      DoorRun door(ORV_HELLO_DOOR_BIN,
-                   {.caller = {.name = "Ada Byron", .minutes = 42}, .format = f.format, .line = line});
+      DoorRun door(
+          ORV_HELLO_DOOR_BIN,
+          {.caller = {.name = "Ada Byron", .minutes = 42}, .format = f.format, .line = line});
       door.WaitFor("Hello, Ada Byron, welcome to the door!");
       door.WaitFor("You have 42 minutes left.");
       door.WaitFor("Press any key");
@@ -46,8 +47,14 @@ TEST(DoorRun, EachDropFileAndLineBringsTheCallerToTheDoor) {
 }
 
 TEST(DoorRun, TheCallersNodeAndScreenSizeReachTheDropFile) {
-  const Caller c{.name = "Kim Tran", .location = "St. Paul", .minutes = 7, .ansi = false,
-                 .utf8 = true, .columns = 132, .rows = 43, .node = 12};
+  const Caller c{.name = "Kim Tran",
+                 .location = "St. Paul",
+                 .minutes = 7,
+                 .ansi = false,
+                 .utf8 = true,
+                 .columns = 132,
+                 .rows = 43,
+                 .node = 12};
   EXPECT_EQ(DropFileName(DropFormat::DorInfo, 12), "DORINFOC.DEF");
   const std::string chain = DropFileText(DropFormat::ChainTxt, c, {});
   EXPECT_NE(chain.find("\r\n132\r\n43\r\n"), std::string::npos) << chain;
@@ -96,7 +103,7 @@ TEST(DoorRun, TheScreenHoldsTheColoursAndTheCursor) {
   const Screen screen = door.Screen();
   const std::optional<Place> hello = screen.Find("Hello, Ada,");
   ASSERT_TRUE(hello.has_value()) << screen.Picture();
-  EXPECT_EQ(screen.CellAt(hello->column, hello->row).Foreground(), 14);  // yellow
+  EXPECT_EQ(screen.CellAt(hello->column, hello->row).Foreground(), 14);      // yellow
   EXPECT_EQ(screen.CellAt(hello->column + 7, hello->row).Foreground(), 15);  // the name
   EXPECT_EQ(screen.CellAt(hello->column, hello->row).Background(), 0);
   const std::optional<Place> prompt = screen.Find("Press any key to continue");
@@ -177,8 +184,8 @@ TEST(DoorRun, ASysopChatReachesTheCaller) {
 }
 
 TEST(DoorRun, TheDoorsDirectoryAfterTheRun) {
-  DoorRun door(ORV_ONELINERS_BIN, {.caller = {.name = "Ada"},
-                                   .files = {{"ONELINER.TXT", "Old: one\n"}}});
+  DoorRun door(ORV_ONELINERS_BIN,
+               {.caller = {.name = "Ada"}, .files = {{"ONELINER.TXT", "Old: one\n"}}});
   door.WaitFor("Your line, Ada:");
   door.Paste("a pasted line\r");
   door.WaitForExit();

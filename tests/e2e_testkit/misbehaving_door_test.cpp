@@ -9,7 +9,9 @@
 namespace orv::testing {
 namespace {
 
-DoorOptions Quick(const char* fault) { return {.args = {fault}, .timeout_ms = 400}; }
+DoorOptions Quick(const char* fault) {
+  return {.args = {fault}, .timeout_ms = 400};
+}
 
 std::string FailureOf(const std::function<void()>& step) {
   try {

@@ -50,10 +50,10 @@ void ExpectLibvtermSees(DoorRun& door, const std::string& when) {
 }
 
 TEST(ScreenModel, TheHelloDoorsGreetingAndDisplayFile) {
-  DoorRun door(ORV_HELLO_DOOR_BIN,
-               {.caller = {.name = "Ada Byron"},
-                .files = {{"HELLO.ORV", "@X1E\xC9\xCD\xCD\xBB@X07 @X4FBoard@X07\r\n@X0A\xBA"
-                                        "  \xBA\r\n\xC8\xCD\xCD\xBC@X07\r\n"}}});
+  DoorRun door(ORV_HELLO_DOOR_BIN, {.caller = {.name = "Ada Byron"},
+                                    .files = {{"HELLO.ORV",
+                                               "@X1E\xC9\xCD\xCD\xBB@X07 @X4FBoard@X07\r\n@X0A\xBA"
+                                               "  \xBA\r\n\xC8\xCD\xCD\xBC@X07\r\n"}}});
   door.WaitFor("Press any key");
   ExpectLibvtermSees(door, "at the key prompt");
   door.Type(" ");
@@ -62,12 +62,14 @@ TEST(ScreenModel, TheHelloDoorsGreetingAndDisplayFile) {
 
 TEST(ScreenModel, TheOneLinersWallAndALineBeingTyped) {
   std::string seed;
-  for (int i = 1; i <= 14; ++i) seed += "Caller " + std::to_string(i) + ": line " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 14; ++i)
+    seed += "Caller " + std::to_string(i) + ": line " + std::to_string(i) + "\n";
   DoorRun door(ORV_ONELINERS_BIN, {.caller = {.name = "Ada"}, .files = {{"ONELINER.TXT", seed}}});
   door.WaitFor("Your line, Ada:");
   ExpectLibvtermSees(door, "the wall");
   door.Type("Hellp\x7fo");
-  door.WaitFor([](const Screen& s) { return s.Contains("Your line, Ada: Hello"); }, "the typed line");
+  door.WaitFor([](const Screen& s) { return s.Contains("Your line, Ada: Hello"); },
+               "the typed line");
   ExpectLibvtermSees(door, "a line typed with DEL");
   door.Hangup();
   door.WaitForExit();
@@ -75,15 +77,18 @@ TEST(ScreenModel, TheOneLinersWallAndALineBeingTyped) {
 
 TEST(ScreenModel, TheNumberGamesMenuAndAGuess) {
   std::ifstream menu(ORV_SOURCE_DIR "/examples/guess/GUESS.ORV", std::ios::binary);
-  DoorRun game(ORV_GUESS_BIN, {.files = {{"GUESS.ORV", std::string(std::istreambuf_iterator<char>(menu), {})}}});
+  DoorRun game(ORV_GUESS_BIN,
+               {.files = {{"GUESS.ORV", std::string(std::istreambuf_iterator<char>(menu), {})}}});
   game.WaitFor("Your choice:");
   ExpectLibvtermSees(game, "the menu");
   game.Type("p");
   game.WaitFor("(1-100):");
   game.Type("50\r");
-  game.WaitFor([](const Screen& s) {
-    return s.Contains("Higher.") || s.Contains("Lower.") || s.Contains("Right,");
-  }, "the game's answer");
+  game.WaitFor(
+      [](const Screen& s) {
+        return s.Contains("Higher.") || s.Contains("Lower.") || s.Contains("Right,");
+      },
+      "the game's answer");
   ExpectLibvtermSees(game, "a guess answered");
   game.Hangup();
   game.WaitForExit();
