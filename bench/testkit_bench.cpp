@@ -39,8 +39,8 @@ bool ReadUntil(int fd, const std::string& text, double timeout_s) {
 // The session through the kit; seconds from the start to the door's end.
 double Scripted(const std::string& door) {
   const double start = NowSeconds();
-  testing::DoorRun run(door, {.caller = {.name = "Ada"}, .format = testing::DropFormat::DoorSys,
-                              .clock = kClock});
+  testing::DoorRun run(
+      door, {.caller = {.name = "Ada"}, .format = testing::DropFormat::DoorSys, .clock = kClock});
   run.WaitFor("Your line, Ada:");
   run.Type("hello");
   run.WaitFor("hello");

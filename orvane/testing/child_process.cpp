@@ -52,6 +52,11 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
   if (pid == 0) {
     setsid();  // the test's terminal and its signals stay the test's
     signal(SIGPIPE, SIG_DFL);
+    // A board's door starts with no signal blocked, whatever the test's
+    // threads block.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     Place(in, 0);
     Place(out, 1);
     Place(err, 2);

@@ -138,21 +138,32 @@ DoorRun::DoorRun(std::string program, DoorOptions options)
       process_(std::make_unique<Process>()),
       screen_(options_.caller.columns, options_.caller.rows) {
   screen_.SetUtf8(options_.caller.utf8);
-  Start();
+  try {
+    Start();
+  } catch (...) {
+    Stop();  // no destructor runs for a constructor that throws
+    throw;
+  }
 }
 
 DoorRun::~DoorRun() {
+  Stop();
+}
+
+void DoorRun::Stop() {
   Process& p = *process_;
   if (p.child.pid > 0) {
     kill(p.child.pid, SIGKILL);
     int code = 0, sig = 0;
     detail::ReapChild(&p.child, true, &code, &sig);
   }
-  for (int fd : {p.caller, p.console, p.console_slave}) {
-    if (fd >= 0) close(fd);
+  for (int* fd : {&p.caller, &p.console, &p.console_slave}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
   std::error_code ignored;
   if (!run_dir_.empty()) fs::remove_all(run_dir_, ignored);
+  run_dir_.clear();
 }
 
 void DoorRun::Start() {
@@ -164,10 +175,8 @@ void DoorRun::Start() {
   }
   run_dir_ = pattern;
   directory_ = options_.directory;
-  if (directory_.empty()) {
-    directory_ = run_dir_ + "/door";
-    own_directory_ = true;
-  }
+  // A fresh directory goes with the run's own files.
+  if (directory_.empty()) directory_ = run_dir_ + "/door";
   std::error_code made;
   fs::create_directories(directory_, made);
   for (const auto& [name, text] : options_.files) {

@@ -117,6 +117,8 @@ class DoorRun {
   struct Process;
 
   void Start();
+  // Kills a door still running, closes every descriptor, removes the files.
+  void Stop();
   // Reads, writes and looks for the end for at most `ms`; true when
   // anything happened.
   bool Pump(int ms);
@@ -132,7 +134,6 @@ class DoorRun {
   DoorOptions options_;
   std::string run_dir_;    // drop file, standard streams, clock, screen dump
   std::string directory_;  // the door's
-  bool own_directory_ = false;
   std::unique_ptr<Process> process_;
 
   CallerScreen screen_;
