@@ -68,6 +68,23 @@ TEST(DoorRun, TheCallersNodeAndScreenSizeReachTheDropFile) {
             std::string::npos);
 }
 
+// A caller of another node and size, without ANSI: the screen is that
+// size, the door sends no sequence, the node's log is the one read.
+TEST(DoorRun, AnAsciiCallerOnAnotherNodeAndScreen) {
+  DoorRun door(ORV_HELLO_DOOR_BIN,
+               {.caller = {.name = "Kim", .ansi = false, .columns = 132, .rows = 43, .node = 3},
+                .format = DropFormat::DoorSys});
+  door.WaitFor("Hello, Kim, welcome");
+  EXPECT_EQ(door.Screen().Columns(), 132);
+  EXPECT_EQ(door.Screen().Rows(), 43);
+  door.Hangup();
+  const Exit exit = door.WaitForExit();
+  EXPECT_EQ(door.Received().find('\x1b'), std::string::npos) << "no ANSI for an ASCII caller";
+  ASSERT_FALSE(exit.log.empty()) << "LOG3.TXT";
+  EXPECT_NE(exit.log.back().find("BBS Closed (Lost carrier)"), std::string::npos);
+  EXPECT_TRUE(door.File("LOG3.TXT") || door.File("log3.txt"));
+}
+
 TEST(DoorRun, EveryKeyArrivesAsTheKitDecodesIt) {
   DoorRun door(ORV_KEY_DOOR_BIN);
   door.WaitFor("Keys, please.");
