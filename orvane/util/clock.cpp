@@ -1,13 +1,15 @@
 #include "orvane/util/clock.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <thread>
 
 #include "orvane/util/testing.h"
@@ -28,21 +30,6 @@ struct ClockState {
 ClockState& State() {
   static ClockState state;
   return state;
-}
-
-// The seconds written in the step file; none while it is missing or unread.
-// Read at every look, so a step from outside counts at once.
-int64_t SteppedMs(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char buf[32];
-  const ssize_t n = read(fd, buf, sizeof buf - 1);
-  close(fd);
-  if (n <= 0) return 0;
-  buf[n] = '\0';
-  char* end = nullptr;
-  const long long seconds = std::strtoll(buf, &end, 10);
-  return end != buf && seconds > 0 ? static_cast<int64_t>(seconds) * 1000 : 0;
 }
 
 int64_t ToEpochMs(const ClockTime& t) {
@@ -71,6 +58,27 @@ ClockTime FromEpochMs(int64_t ms) {
   return t;
 }
 
+// The most a step file may move the clock: a century.
+constexpr long long kMostStepSeconds = 100LL * 366 * 24 * 3600;
+
+// The seconds written in the step file; none while it is missing, unread or
+// out of range. Read at every look, so a step from outside counts at once;
+// anything but a plain file (a FIFO, a device) is never waited on.
+int64_t SteppedMs(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  struct stat st {};
+  char buf[32];
+  const ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, buf, sizeof buf - 1) : -1;
+  close(fd);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  char* end = nullptr;
+  const long long seconds = std::strtoll(buf, &end, 10);
+  if (end == buf || seconds <= 0 || seconds > kMostStepSeconds) return 0;
+  return static_cast<int64_t>(seconds) * 1000;
+}
+
 void EnsureConfigured() {
   ClockState& s = State();
   if (s.mode != Mode::kUnset) return;
@@ -93,8 +101,9 @@ int64_t ClockEpochMs() {
       time_t secs = std::chrono::system_clock::to_time_t(now);
       std::tm local{};
       localtime_r(&secs, &local);
-      int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                       .count() % 1000;
+      int64_t ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+          1000;
       return static_cast<int64_t>(timegm(&local)) * 1000 + ms;
     }
   }
@@ -108,7 +117,9 @@ int64_t MonotonicMs() {
       .count();
 }
 
-ClockTime ClockNow() { return FromEpochMs(ClockEpochMs()); }
+ClockTime ClockNow() {
+  return FromEpochMs(ClockEpochMs());
+}
 
 int64_t ClockUtcSeconds() {
   const ClockTime t = ClockNow();
@@ -189,7 +200,9 @@ bool ClockConfigure(std::string_view setting) {
   return true;
 }
 
-void ClockReset() { State() = ClockState{}; }
+void ClockReset() {
+  State() = ClockState{};
+}
 
 void ClockSetManual(const ClockTime& start) {
   ClockState& s = State();

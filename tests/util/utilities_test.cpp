@@ -176,8 +176,10 @@ TEST(Clock, AStepFileMovesTheRunningClockOn) {
   EXPECT_EQ(ClockNow().hour, 12) << "no file yet: no step";
   std::ofstream(file) << "5400\n";
   EXPECT_EQ(ShortTimeText().Str(), "13:30");
-  std::ofstream(file) << "not a number\n";
-  EXPECT_EQ(ClockNow().hour, 12) << "an unreadable step is none";
+  for (const char* bad : {"not a number\n", "-60\n", "99999999999999999999\n"}) {
+    std::ofstream(file) << bad;
+    EXPECT_EQ(ClockNow().hour, 12) << "no step from " << bad;
+  }
   ASSERT_TRUE(ClockConfigure("2027-01-04T12:00:00*600@" + file));
   std::ofstream(file) << "60\n";
   ClockDelay(60000);  // a clock minute, 100 real milliseconds
