@@ -48,6 +48,15 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
   const int out = high(spec.stdout_fd >= 0 ? spec.stdout_fd : null_fd);
   const int err = high(spec.stderr_fd >= 0 ? spec.stderr_fd : null_fd);
   const int line = high(spec.line_fd);
+  // The child says through this why it could not become the door; a
+  // successful exec closes it unwritten.
+  int report[2] = {-1, -1};
+  if (pipe2(report, O_CLOEXEC) == 0) {
+    // Above the descriptors the door gets, like the others.
+    const int moved = high(report[1]);
+    close(report[1]);
+    report[1] = moved;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();  // the test's terminal and its signals stay the test's
@@ -63,19 +72,48 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
     if (line >= 0) Place(line, spec.line_at);
 #ifdef SYS_close_range
     // Nothing else of the test's reaches the door (a line kept open by it
-    // would never show the door's hang-up).
-    syscall(SYS_close_range, line >= 0 ? spec.line_at + 1 : 3, ~0U, 0);
+    // would never show the door's hang-up); the report pipe stays until the
+    // exec closes it.
+    const unsigned first = line >= 0 ? static_cast<unsigned>(spec.line_at) + 1 : 3;
+    const auto keep = static_cast<unsigned>(report[1]);
+    if (report[1] >= 0 && keep >= first) {
+      if (keep > first) syscall(SYS_close_range, first, keep - 1, 0);
+      syscall(SYS_close_range, keep + 1, ~0U, 0);
+    } else {
+      syscall(SYS_close_range, first, ~0U, 0);
+    }
 #endif
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp.data());
+    int why[2] = {1, 0};  // what failed, errno
+    if (spec.cwd.empty() || chdir(spec.cwd.c_str()) == 0) {
+      execve(argv[0], argv.data(), envp.data());
+      why[0] = 2;
+    }
+    why[1] = errno;
+    if (report[1] >= 0 && write(report[1], why, sizeof why) < 0) _exit(127);
     _exit(127);
   }
   const int saved = errno;
-  for (int fd : {null_fd, in, out, err, line}) {
+  for (int fd : {null_fd, in, out, err, line, report[1]}) {
     if (fd >= 0) close(fd);
   }
   if (pid < 0) {
+    if (report[0] >= 0) close(report[0]);
     *error = std::string("fork: ") + std::strerror(saved);
+    return false;
+  }
+  int why[2] = {0, 0};
+  ssize_t got = -1;
+  if (report[0] >= 0) {
+    do {
+      got = read(report[0], why, sizeof why);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+  }
+  if (got == static_cast<ssize_t>(sizeof why)) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *error = (why[0] == 1 ? "cannot enter " + spec.cwd : "cannot run " + spec.program) + ": " +
+             std::strerror(why[1]);
     return false;
   }
   child->pid = pid;

@@ -106,6 +106,18 @@ std::string ReasonFromDump(const std::string& dump) {
   return after_closing ? std::string() : last;
 }
 
+std::string ProgramPath(const std::string& program) {
+  std::error_code ec;
+  if (program.find('/') != std::string::npos) return fs::absolute(program, ec).string();
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path candidate = fs::path(dir.empty() ? "." : dir) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return fs::absolute(candidate, ec).string();
+  }
+  return program;
+}
+
 std::string Utf8FromCp437(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -248,7 +260,9 @@ void DoorRun::Start() {
   for (const auto& [key, value] : options_.env) env[key] = value;
 
   detail::ChildSpec spec;
-  spec.program = program_;
+  // The door starts in its own directory: a path from the test's is made
+  // whole first, a bare name is looked up on PATH as a shell would.
+  spec.program = ProgramPath(program_);
   spec.args = {"--dropfile", drop};
   if (caller.utf8) spec.args.push_back("--utf8");
   spec.args.push_back(std::to_string(caller.node));

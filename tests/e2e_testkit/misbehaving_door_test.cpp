@@ -2,6 +2,7 @@
 // within the timeout it set, and none keeps the test waiting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "orvane/testing.h"
@@ -72,11 +73,30 @@ TEST(MisbehavingDoor, OneThatWritesAfterTheEndEndsTheTestCleanly) {
   EXPECT_EQ(door.WaitForExit().code, 0);
 }
 
-TEST(MisbehavingDoor, ADoorThatIsNoProgramFailsAtTheStart) {
-  DoorRun door("/nonexistent/door", Quick("exit"));
-  const Exit exit = door.WaitForExit();
-  EXPECT_EQ(exit.code, 127);
-  EXPECT_THROW(door.WaitFor("anything"), Failure);
+TEST(MisbehavingDoor, ADoorThatIsNoProgramFailsAtTheStartSayingWhy) {
+  const std::string why = FailureOf([] { DoorRun door("/nonexistent/door", Quick("exit")); });
+  EXPECT_NE(why.find("/nonexistent/door did not start: cannot run /nonexistent/door: No such file"),
+            std::string::npos)
+      << why;
+}
+
+// A door named from the test's own directory is found, though it starts in
+// its own.
+TEST(MisbehavingDoor, ADoorNamedByARelativePathStartsInItsOwnDirectory) {
+  const std::filesystem::path door = ORV_MISBEHAVING_DOOR_BIN;
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(door.parent_path());
+  const std::string relative = "./" + door.filename().string();
+  std::string why = "none";
+  try {
+    DoorRun run(relative, Quick("exit"));
+    run.WaitFor("bye");
+    why = std::to_string(run.WaitForExit().code);
+  } catch (const Failure& f) {
+    why = f.what();
+  }
+  std::filesystem::current_path(was);
+  EXPECT_EQ(why, "3");
 }
 
 TEST(MisbehavingDoor, AResultCarriesTheSameMessageWithoutAnException) {
