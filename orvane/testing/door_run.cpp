@@ -192,7 +192,11 @@ void DoorRun::Start() {
   std::error_code made;
   fs::create_directories(directory_, made);
   for (const auto& [name, text] : options_.files) {
-    const fs::path path = fs::path(directory_) / name;
+    const fs::path relative = fs::path(name).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+      throw Failure("DoorRun: the file \"" + name + "\" is not inside the door's directory");
+    }
+    const fs::path path = fs::path(directory_) / relative;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), made);
     if (!WriteWhole(path, text)) throw Failure("DoorRun: cannot write " + path.string());
   }
@@ -204,6 +208,29 @@ void DoorRun::Start() {
   // A socket a drop file hands over is a telnet line; the kit offers its
   // options first thing.
   telnet_line_ = handle_in_file;
+
+  std::string console_name = "none";
+  if (options_.sysop_console) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char path[128];
+    const char* name = master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 &&
+                               ptsname_r(master, path, sizeof path) == 0
+                           ? path
+                           : nullptr;
+    const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0) {
+      if (master >= 0) close(master);
+      throw Failure("DoorRun: no pseudo-terminal for the sysop's console");
+    }
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    process_->console = master;
+    process_->console_slave = slave;
+    console_name = name;
+  }
 
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -235,27 +262,9 @@ void DoorRun::Start() {
   env["TZ"] = "UTC";
   env["ORVANE_CLOCK"] = options_.clock + "@" + clock_file;
   env["ORVANE_SCREEN_DUMP"] = run_dir_ + "/screen.dump";
-  env["ORVANE_CONSOLE"] = "none";
+  env["ORVANE_CONSOLE"] = console_name;
   if (!handle_in_file) {
     env["ORVANE_COM1"] = std::string(socket ? "fd:3" : "stdio") + (caller.utf8 ? ",utf8" : "");
-  }
-  if (options_.sysop_console) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char* name =
-        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
-    const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0) {
-      if (master >= 0) close(master);
-      throw Failure("DoorRun: no pseudo-terminal for the sysop's console");
-    }
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    p.console = master;
-    p.console_slave = slave;
-    env["ORVANE_CONSOLE"] = name;
   }
   for (const auto& [key, value] : options_.env) env[key] = value;
 

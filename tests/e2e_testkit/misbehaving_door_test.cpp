@@ -80,6 +80,16 @@ TEST(MisbehavingDoor, ADoorThatIsNoProgramFailsAtTheStartSayingWhy) {
       << why;
 }
 
+TEST(MisbehavingDoor, AFileForTheDoorOutsideItsDirectoryIsRefused) {
+  for (const char* name : {"../OUTSIDE.TXT", "/tmp/OUTSIDE.TXT", "a/../../OUTSIDE.TXT", ""}) {
+    SCOPED_TRACE(name);
+    DoorOptions o = Quick("exit");
+    o.files[name] = "x";
+    const std::string why = FailureOf([&] { DoorRun door(ORV_MISBEHAVING_DOOR_BIN, o); });
+    EXPECT_NE(why.find("is not inside the door's directory"), std::string::npos) << why;
+  }
+}
+
 // A door named from the test's own directory is found, though it starts in
 // its own.
 TEST(MisbehavingDoor, ADoorNamedByARelativePathStartsInItsOwnDirectory) {
