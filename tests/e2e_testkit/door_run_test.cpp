@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "orvane/testing.h"
@@ -210,6 +212,24 @@ TEST(DoorRun, TheDoorsDirectoryAfterTheRun) {
   EXPECT_EQ(door.File("NOSUCH.TXT"), std::nullopt);
   EXPECT_EQ(door.Files().at("ONELINER.TXT"), "Old: one\nAda: a pasted line\n");
   EXPECT_EQ(door.Files().count("DOOR32.SYS"), 0u) << "the drop file is no file of the door's";
+}
+
+// A directory the test names is the door's, and stays the test's after.
+TEST(DoorRun, ADirectoryOfTheTestsOwnIsKept) {
+  char dir[] = "/tmp/orv-testkit-own-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  {
+    DoorRun door(ORV_ONELINERS_BIN, {.caller = {.name = "Ada"}, .directory = dir});
+    EXPECT_EQ(door.Directory(), dir);
+    door.WaitFor("Your line, Ada:");
+    door.Type("kept\r");
+    door.WaitForExit();
+  }
+  std::ifstream wall(std::string(dir) + "/ONELINER.TXT");
+  std::string line;
+  EXPECT_TRUE(std::getline(wall, line));
+  EXPECT_EQ(line, "Ada: kept");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(DoorRun, APasteAtTheLinesSpeedArrivesWhole) {
