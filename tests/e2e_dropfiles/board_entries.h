@@ -139,8 +139,9 @@ inline std::vector<MenuEntry> MenuEntries(const std::string& doc) {
         // A list or a map may run over several lines.
         const char close = value.empty() ? 0 : value[0] == '[' ? ']' : value[0] == '{' ? '}' : 0;
         if (close != 0 && key != "config") {
-          const size_t stop = block.find(close, p + line.find(value[0]));
-          value = block.substr(p + line.find(value[0]), stop + 1 - (p + line.find(value[0])));
+          const size_t open = block.find(value[0], p);
+          const size_t stop = block.find(close, open);
+          value = block.substr(open, stop + 1 - open);
           eol = block.find('\n', stop);
         }
         if (key == "args") {

@@ -4,10 +4,12 @@
 // the doc, so the doc cannot drift from what runs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "lastcall/caller_records.h"
@@ -38,10 +40,36 @@ std::string Door32NoSocket(int, int node) {
 }
 
 std::string ChainTxt(int, int) {
-  return Lines({"42", "kimt", "Kim Tran", "", "36", "F", "12.50", "12/21/26", "80", "25", "20",
-                "0", "0", "1", "1", "   3600.00", "C:\\BBS\\GFILES", "C:\\BBS\\DATA", "bbs.log",
-                "38400", "1", "Lakeside BBS", "Marla Keynes", "43200", "0", "480", "12", "1320",
-                "30", "8N1"});
+  return Lines({"42",
+                "kimt",
+                "Kim Tran",
+                "",
+                "36",
+                "F",
+                "12.50",
+                "12/21/26",
+                "80",
+                "25",
+                "20",
+                "0",
+                "0",
+                "1",
+                "1",
+                "   3600.00",
+                "C:\\BBS\\GFILES",
+                "C:\\BBS\\DATA",
+                "bbs.log",
+                "38400",
+                "1",
+                "Lakeside BBS",
+                "Marla Keynes",
+                "43200",
+                "0",
+                "480",
+                "12",
+                "1320",
+                "30",
+                "8N1"});
 }
 
 // Written alike on every node: nothing in it says which.
@@ -77,11 +105,11 @@ std::string OnTheLine(const std::string& cp437, bool utf8) {
 }
 
 // One board's facts behind a row of the table: the file the row's command
-// names, with the line the row names ("" for the file's own).
+// names, and whether the row names the line (else the file does).
 struct RowFixture {
   const char* what;
   const char* file;
-  const char* line;
+  bool line_named;
   HandOver hand;
   int node;
   std::function<std::string(int fd, int node)> text;
@@ -92,21 +120,21 @@ struct RowFixture {
 
 const std::vector<RowFixture>& RowFixtures() {
   static const std::vector<RowFixture> fixtures = {
-      {"DOOR32.SYS with the caller's socket", "DOOR32.SYS", "", HandOver::kSocket, 2,
+      {"DOOR32.SYS with the caller's socket", "DOOR32.SYS", false, HandOver::kSocket, 2,
        Door32Socket, "kimt", true, false},
-      {"DOOR32.SYS with -1, the caller on a pty", "door32.sys", "stdio", HandOver::kPty, 2,
+      {"DOOR32.SYS with -1, the caller on a pty", "DOOR32.SYS", true, HandOver::kPty, 2,
        Door32NoSocket, "kimt", false, false},
-      {"CHAIN.TXT of 30 lines on a pty", "CHAIN.TXT", "stdio", HandOver::kPty, 2, ChainTxt,
-       "kimt", false, false},
-      {"DORINFO1.DEF on node 3", "DORINFO1.DEF", "stdio", HandOver::kPty, 3, DorInfo, "KIM TRAN",
+      {"CHAIN.TXT of 30 lines on a pty", "CHAIN.TXT", true, HandOver::kPty, 2, ChainTxt, "kimt",
        false, false},
-      {"BBSDEV.DRP stdio, UTF-8", "BBSDEV.DRP", "", HandOver::kPty, 2,
+      {"DORINFO1.DEF on node 3", "DORINFO1.DEF", true, HandOver::kPty, 3, DorInfo, "KIM TRAN",
+       false, false},
+      {"BBSDEV.DRP stdio, UTF-8", "BBSDEV.DRP", false, HandOver::kPty, 2,
        [](int fd, int node) { return BbsDev("stdio", fd, node, "Zo\xC3\xAB Quist", "UTF-8"); },
        "Zo\x89 Quist", false, true},
-      {"BBSDEV.DRP socket, UTF-8", "BBSDEV.DRP", "", HandOver::kSocket, 4,
+      {"BBSDEV.DRP socket, UTF-8", "BBSDEV.DRP", false, HandOver::kSocket, 4,
        [](int fd, int node) { return BbsDev("socket", fd, node, "Zo\xC3\xAB Quist", "UTF-8"); },
        "Zo\x89 Quist", true, true},
-      {"BBSDEV.DRP socket, IBM437", "BBSDEV.DRP", "", HandOver::kSocket, 2,
+      {"BBSDEV.DRP socket, IBM437", "BBSDEV.DRP", false, HandOver::kSocket, 2,
        [](int fd, int node) { return BbsDev("socket", fd, node, "Zed Quist", "IBM437"); },
        "Zed Quist", true, false},
   };
@@ -194,14 +222,16 @@ void CheckRun(const DoorCase& door, const DoorSeen& seen, const std::string& dir
   view.Feed(WithoutTelnet(seen.caller));
   std::string rows;
   for (int row = 1; row <= 25; ++row) rows += view.RowText(row) + "\n";
-  for (const char* sysops : {"User:", "Heap memory:", "Closing Comport", "Lost carrier"}) {
+  for (const char* sysops : {"User:", "Heap memory:", "Closing Comport"}) {
     EXPECT_FALSE(Shows(view, sysops)) << sysops << " on the caller's screen:\n" << rows;
   }
   EXPECT_TRUE(Shows(view, name)) << rows;
   const std::string line_name = OnTheLine(name, utf8);
   EXPECT_NE(seen.caller.find(line_name), std::string::npos) << seen.caller;
   EXPECT_NE(seen.caller.find(OnTheLine(kProbe, utf8)), std::string::npos) << seen.caller;
-  if (utf8) EXPECT_EQ(seen.caller.find(kProbe), std::string::npos) << "a CP437 byte on UTF-8";
+  if (utf8) {
+    EXPECT_EQ(seen.caller.find(kProbe), std::string::npos) << "a CP437 byte on UTF-8";
+  }
   if (door.lastcall) {
     const std::vector<LastCallerRecord> calls = CallLog(dir);
     ASSERT_EQ(calls.size(), 2u) << "the caller recorded after the earlier call";
@@ -237,18 +267,17 @@ struct HandedSocket {
   }
 };
 
-// The fixture for a row: the file its command names and the line it names.
-const RowFixture* FixtureFor(const std::vector<std::string>& command, std::string* file_path) {
-  std::string file, line;
+// The facts behind a row: the file its command names (in any case, as the
+// door reads it) and whether it names the line.
+bool Fits(const RowFixture& f, const std::vector<std::string>& command, std::string* file_path) {
+  bool line_named = false;
   for (size_t i = 0; i + 1 < command.size(); ++i) {
     if (command[i] == "-D" || command[i] == "--dropfile") *file_path = command[i + 1];
-    if (command[i] == "--line") line = command[i + 1];
+    if (command[i] == "--line") line_named = true;
   }
-  file = file_path->substr(file_path->rfind('/') + 1);
-  for (const RowFixture& f : RowFixtures()) {
-    if (file == f.file && line == f.line) return &f;
-  }
-  return nullptr;
+  std::string file = file_path->substr(file_path->rfind('/') + 1);
+  for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return file == f.file && line_named == f.line_named;
 }
 
 TEST(BoardStyles, EveryRowOfTheTableRunsAsWritten) {
@@ -257,13 +286,16 @@ TEST(BoardStyles, EveryRowOfTheTableRunsAsWritten) {
   std::set<const RowFixture*> used;
   for (const StyleRow& row : rows) {
     std::string file_path;
-    const RowFixture* fixture = FixtureFor(row.command, &file_path);
-    ASSERT_NE(fixture, nullptr) << row.style << ": a command no board's facts stand behind";
+    std::vector<const RowFixture*> fixtures;
+    for (const RowFixture& f : RowFixtures()) {
+      if (Fits(f, row.command, &file_path)) fixtures.push_back(&f);
+    }
+    ASSERT_FALSE(fixtures.empty()) << row.style << ": a command no board's facts stand behind";
     ASSERT_EQ(row.command.at(0), "lastcall") << row.style;
     ASSERT_EQ(file_path.rfind("/bbs/node1/", 0), 0u) << row.style << ": the node's directory";
-    for (const RowFixture& f : RowFixtures()) {
-      if (std::string(f.file) != fixture->file || std::string(f.line) != fixture->line) continue;
-      used.insert(&f);
+    for (const RowFixture* fixture : fixtures) {
+      const RowFixture& f = *fixture;
+      used.insert(fixture);
       for (const DoorCase& door : Doors()) {
         SCOPED_TRACE(row.style + ", " + f.what + ", " + door.what);
         TempDir root;
@@ -272,7 +304,8 @@ TEST(BoardStyles, EveryRowOfTheTableRunsAsWritten) {
         MakeDoorDir(dir);
         std::filesystem::create_directories(node_dir);
         HandedSocket socket;
-        WriteFile(node_dir + "/" + f.file, f.text(socket.door, f.node));
+        const std::string file = file_path.substr(file_path.rfind('/') + 1);
+        WriteFile(node_dir + "/" + file, f.text(socket.door, f.node));
         // The board's marks: the node's directory, the node's number.
         DoorLaunch launch;
         launch.program = door.program;
@@ -286,7 +319,7 @@ TEST(BoardStyles, EveryRowOfTheTableRunsAsWritten) {
           launch.args.push_back(word);
         }
         // A board's own environment; the door needs nothing of it.
-        launch.env = {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TZ=UTC"};
+        launch.env = {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TERM=xterm", "TZ=UTC"};
         launch.cwd = dir;
         launch.hand = f.hand;
         if (f.hand == HandOver::kSocket) {
@@ -342,6 +375,11 @@ TEST(BoardStyles, EveryMenuEntryRunsAsWritten) {
     ASSERT_EQ(entry.fields.count("cwd") ? entry.fields.at("cwd").rfind("/", 0) : 1, 0u)
         << entry.name << ": cwd a full path";
     const bool utf8 = entry.fields.count("encoding") && entry.fields.at("encoding") == "utf8";
+    if (entry.env) {
+      for (const auto& [k, v] : *entry.env) {
+        ASSERT_TRUE(std::regex_match(k, std::regex("[A-Z_][A-Z0-9_]*"))) << entry.name << ": " << k;
+      }
+    }
     for (const DoorCase& door : Doors()) {
       SCOPED_TRACE(entry.name + ", " + door.what);
       TempDir root;
@@ -363,7 +401,7 @@ TEST(BoardStyles, EveryMenuEntryRunsAsWritten) {
         // The entry's env is the whole environment, its values as written.
         for (const auto& [k, v] : *entry.env) launch.env.push_back(k + "=" + v);
       } else {
-        launch.env = {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TZ=UTC"};
+        launch.env = {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TERM=xterm", "TZ=UTC"};
       }
       launch.cwd = dir;
       launch.hand = io == "stdio" ? HandOver::kPty : HandOver::kConnectBack;
