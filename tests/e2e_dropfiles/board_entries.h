@@ -176,6 +176,30 @@ inline std::vector<MenuEntry> MenuEntries(const std::string& doc) {
   return entries;
 }
 
+// What a test cannot run in an entry, "" when nothing: each starts a door
+// by its full path in a directory of its own, on a DOOR32.SYS, on the
+// standard streams or on a socket.
+inline std::string EntryProblem(const MenuEntry& entry) {
+  auto field = [&](const char* key) {
+    const auto f = entry.fields.find(key);
+    return f == entry.fields.end() ? std::string() : f->second;
+  };
+  if (field("io") != "stdio" && field("io") != "socket") return entry.name + ": io " + field("io");
+  if (field("dropFileType") != "DOOR32")
+    return entry.name + ": dropFileType " + field("dropFileType");
+  if (field("cmd").rfind('/', 0) != 0) return entry.name + ": cmd not a full path";
+  if (field("cwd").rfind('/', 0) != 0) return entry.name + ": cwd not a full path";
+  if (entry.args.empty()) return entry.name + ": no args";
+  if (entry.env) {
+    for (const auto& [k, v] : *entry.env) {
+      if (k.empty() ||
+          k.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+        return entry.name + ": env name " + k;
+    }
+  }
+  return "";
+}
+
 // The board's marks in a word filled in.
 inline std::string Expanded(std::string word, const std::map<std::string, std::string>& marks) {
   for (const auto& [mark, value] : marks) {
@@ -365,6 +389,65 @@ inline std::string WithoutTelnet(const std::string& bytes) {
     }
   }
   return out;
+}
+
+// The DOOR32.SYS of a board that hands over no socket: -1 on line 2, a
+// fixed 546 minutes, written in the node's directory in lower case.
+inline std::string NoSocketDoor32(int node) {
+  std::string text;
+  for (const std::string& line :
+       {std::string("2"), std::string("-1"), std::string("115200"), std::string("Node Board 0.5.0"),
+        std::string("7"), std::string("Kim Tran"), std::string("kimt"), std::string("30"),
+        std::string("546"), std::string("1"), std::to_string(node)}) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+// The door a menu entry starts, as its board starts it: `program` for its
+// cmd, `dir` for its cwd, the board's marks filled in (in args only), the
+// entry's env as the whole environment, else the board's own.
+inline DoorLaunch EntryLaunch(const MenuEntry& entry, const std::string& program,
+                              const std::string& dir, const std::string& drop_path,
+                              const BoardPort& port, const std::vector<std::string>& board_env) {
+  DoorLaunch launch;
+  launch.program = program;
+  const std::string bare = drop_path.substr(drop_path.rfind('/') + 1);
+  for (const std::string& arg : entry.args) {
+    launch.args.push_back(Expanded(arg, {{"{dropFilePath}", drop_path},
+                                         {"{dropFile}", bare},
+                                         {"{srvPort}", std::to_string(port.port)}}));
+  }
+  if (entry.env) {
+    for (const auto& [k, v] : *entry.env) launch.env.push_back(k + "=" + v);
+  } else {
+    launch.env = board_env;
+  }
+  launch.cwd = dir;
+  const auto io = entry.fields.find("io");
+  launch.hand =
+      io != entry.fields.end() && io->second == "socket" ? HandOver::kConnectBack : HandOver::kPty;
+  launch.port = &port;
+  return launch;
+}
+
+// True when `bytes` is UTF-8 throughout (no CP437 byte left in it).
+inline bool IsUtf8(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const int more = c < 0x80             ? 0
+                     : (c & 0xE0) == 0xC0 ? 1
+                     : (c & 0xF0) == 0xE0 ? 2
+                     : (c & 0xF8) == 0xF0 ? 3
+                                          : -1;
+    if (more < 0 || (c >= 0x80 && c < 0xC2)) return false;
+    for (int k = 1; k <= more; ++k) {
+      if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+        return false;
+    }
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
 }
 
 }  // namespace orv::test

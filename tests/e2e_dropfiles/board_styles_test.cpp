@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "lastcall/caller_records.h"
@@ -33,10 +32,8 @@ std::string Door32Socket(int fd, int node) {
                 "20", "45", "1", std::to_string(node)});
 }
 
-// No socket (-1), a fixed 546 minutes, lower-case name.
 std::string Door32NoSocket(int, int node) {
-  return Lines({"2", "-1", "115200", "Node Board 0.5.0", "7", "Kim Tran", "kimt", "30", "546", "1",
-                std::to_string(node)});
+  return NoSocketDoor32(node);
 }
 
 std::string ChainTxt(int, int) {
@@ -230,7 +227,7 @@ void CheckRun(const DoorCase& door, const DoorSeen& seen, const std::string& dir
   EXPECT_NE(seen.caller.find(line_name), std::string::npos) << seen.caller;
   EXPECT_NE(seen.caller.find(OnTheLine(kProbe, utf8)), std::string::npos) << seen.caller;
   if (utf8) {
-    EXPECT_EQ(seen.caller.find(kProbe), std::string::npos) << "a CP437 byte on UTF-8";
+    EXPECT_TRUE(IsUtf8(WithoutTelnet(seen.caller))) << "a CP437 byte on UTF-8: " << seen.caller;
   }
   if (door.lastcall) {
     const std::vector<LastCallerRecord> calls = CallLog(dir);
@@ -365,21 +362,9 @@ TEST(BoardStyles, EveryMenuEntryRunsAsWritten) {
   ASSERT_GE(entries.size(), 2u) << "the door entries of docs/boards.md";
   std::set<std::string> kinds;
   for (const MenuEntry& entry : entries) {
-    const std::string io = entry.fields.count("io") ? entry.fields.at("io") : "";
-    kinds.insert(io);
-    ASSERT_TRUE(io == "stdio" || io == "socket") << entry.name << ": io " << io;
-    ASSERT_EQ(entry.fields.count("dropFileType") ? entry.fields.at("dropFileType") : "", "DOOR32")
-        << entry.name;
-    ASSERT_EQ(entry.fields.count("cmd") ? entry.fields.at("cmd").rfind("/", 0) : 1, 0u)
-        << entry.name << ": cmd a full path";
-    ASSERT_EQ(entry.fields.count("cwd") ? entry.fields.at("cwd").rfind("/", 0) : 1, 0u)
-        << entry.name << ": cwd a full path";
+    ASSERT_EQ(EntryProblem(entry), "");
+    kinds.insert(entry.fields.at("io"));
     const bool utf8 = entry.fields.count("encoding") && entry.fields.at("encoding") == "utf8";
-    if (entry.env) {
-      for (const auto& [k, v] : *entry.env) {
-        ASSERT_TRUE(std::regex_match(k, std::regex("[A-Z_][A-Z0-9_]*"))) << entry.name << ": " << k;
-      }
-    }
     for (const DoorCase& door : Doors()) {
       SCOPED_TRACE(entry.name + ", " + door.what);
       TempDir root;
@@ -387,25 +372,12 @@ TEST(BoardStyles, EveryMenuEntryRunsAsWritten) {
       MakeDoorDir(dir);
       const std::string node_dir = root / "drop/node2";
       std::filesystem::create_directories(node_dir);
-      WriteFile(node_dir + "/door32.sys", Door32NoSocket(-1, 2));
+      WriteFile(node_dir + "/door32.sys", NoSocketDoor32(2));
       BoardPort port;
       ASSERT_GT(port.port, 0);
-      DoorLaunch launch;
-      launch.program = door.program;
-      for (const std::string& arg : entry.args) {
-        launch.args.push_back(Expanded(arg, {{"{dropFilePath}", node_dir + "/door32.sys"},
-                                             {"{dropFile}", "door32.sys"},
-                                             {"{srvPort}", std::to_string(port.port)}}));
-      }
-      if (entry.env) {
-        // The entry's env is the whole environment, its values as written.
-        for (const auto& [k, v] : *entry.env) launch.env.push_back(k + "=" + v);
-      } else {
-        launch.env = {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TERM=xterm", "TZ=UTC"};
-      }
-      launch.cwd = dir;
-      launch.hand = io == "stdio" ? HandOver::kPty : HandOver::kConnectBack;
-      launch.port = &port;
+      const DoorLaunch launch =
+          EntryLaunch(entry, door.program, dir, node_dir + "/door32.sys", port,
+                      {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TERM=xterm", "TZ=UTC"});
       const DoorSeen seen = RunAsBoard(launch, StepsOf(door, utf8));
       CheckRun(door, seen, dir, "kimt", 2, false, utf8);
     }
