@@ -14,6 +14,7 @@
 #include "lastcall/caller_records.h"
 #include "orvane/util/cp437.h"
 #include "tests/e2e_dropfiles/board_entries.h"
+#include "tests/e2e_dropfiles/dropfile_fixture.h"
 #include "tests/platform/vterm_view.h"
 
 namespace orv::test {
@@ -383,6 +384,53 @@ TEST(BoardStyles, EveryMenuEntryRunsAsWritten) {
     }
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"stdio", "socket"}));
+}
+
+// A start that fails under an entry on the door's standard streams: the
+// caller's screen gets the reason's line alone, nothing of the sysop's
+// screen, and the door's directory keeps it in the node log.
+TEST(BoardStyles, AFailedStartShowsTheCallerOnlyTheReason) {
+  struct Case {
+    const char* what;
+    std::string text;    // the drop file, empty: none written
+    const char* reason;  // after the file's path
+  };
+  const Case cases[] = {
+      {"no drop file", "", "No such file or directory"},
+      {"the minutes", WithLine(NoSocketDoor32(2), 9, "lots"), "line 9: the minutes"},
+      {"another node", WithLine(NoSocketDoor32(2), 11, "300"), "line 11: the node"},
+  };
+  for (const MenuEntry& entry : MenuEntries(BoardsDoc())) {
+    if (entry.fields.count("io") == 0 || entry.fields.at("io") != "stdio") continue;
+    for (const Case& c : cases) {
+      for (const DoorCase& door : Doors()) {
+        SCOPED_TRACE(entry.name + ", " + c.what + ", " + door.what);
+        TempDir root;
+        const std::string dir = root / "door";
+        MakeDoorDir(dir);
+        const std::string drop = root / "node2";
+        std::filesystem::create_directories(drop);
+        if (!c.text.empty()) WriteFile(drop + "/door32.sys", c.text);
+        BoardPort port;
+        const DoorSeen seen = RunAsBoard(
+            EntryLaunch(entry, door.program, dir, drop + "/door32.sys", port,
+                        {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TERM=xterm", "TZ=UTC"}),
+            {});
+        EXPECT_EQ(seen.exit_code, 1);
+        EXPECT_EQ(seen.caller.find('\x1b'), std::string::npos) << "the sysop's screen drawn";
+        const std::string reason = drop + "/door32.sys: " + c.reason;
+        EXPECT_EQ(seen.caller.find(reason), 0u) << seen.caller;
+        EXPECT_EQ(seen.caller.find('\n'), seen.caller.size() - 1) << "one line: " << seen.caller;
+        std::string logs;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+          const std::string name = e.path().filename();
+          if (name.rfind("LOG", 0) == 0) logs += ReadFile(e.path());
+        }
+        EXPECT_NE(logs.find(reason), std::string::npos) << logs;
+        EXPECT_EQ(CallLog(dir).size(), 1u) << "no call recorded";
+      }
+    }
+  }
 }
 
 }  // namespace
