@@ -20,9 +20,11 @@
 
 #include "orvane/door/cp437_text.h"
 #include "orvane/door/door_help.h"
+#include "orvane/door/edit_line.h"
 #include "orvane/door/edit_text.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
+#include "orvane/door/menu.h"
 #include "orvane/door/print.h"
 #include "orvane/door/screen.h"
 #include "orvane/door/window.h"
@@ -104,6 +106,15 @@ class Door {
   char HotkeyMenu(std::string_view file, std::string_view keys);
   // The kit's "press any key" prompt.
   void PressAnyKey();
+  // Menus and fields (orvane/door/menu.h, edit_line.h): the index chosen or
+  // the text accepted, none on Esc; a numbered list and a plain line for a
+  // caller without ANSI.
+  std::optional<size_t> LightbarMenu(const std::vector<MenuItem>& items,
+                                     const MenuOptions& options = {});
+  std::optional<size_t> PopupMenu(const std::vector<MenuItem>& items,
+                                  const MenuOptions& options = {});
+  std::optional<std::string> EditLine(std::string_view initial, size_t max,
+                                      const EditOptions& options = {});
 
   // The caller's screen (orvane/door/screen.h): each call sends the shortest
   // bytes from what the caller sees now. False, with nothing sent, where the
