@@ -240,3 +240,39 @@ TEST(DropFileFacts, DorInfoBoardSysopAndGraphics) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A board with one name field writes the handle twice; a real last name stays.
+TEST(DropFileFacts, DorInfoNameWrittenTwiceIsOneName) {
+  const struct {
+    const char* first;
+    const char* last;
+    const char* name;
+  } cases[] = {{"KIMT", "KIMT", "KIMT"},
+               {"kimt", "KimT", "kimt"},
+               {"KIM", "TRAN", "KIM TRAN"},
+               {"KIM", "", "KIM"},
+               {"KIM", "KIMBERLY", "KIM KIMBERLY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardDropFile f;
+    std::string error;
+    ASSERT_TRUE(ParseDorInfo(Written(13, {{1, "BOARD"},
+                                          {4, "COM1"},
+                                          {5, "57600"},
+                                          {7, c.first},
+                                          {8, c.last},
+                                          {9, "HERE"},
+                                          {10, "1"},
+                                          {11, "20"},
+                                          {12, "35"}}),
+                             &f, &error))
+        << error;
+    EXPECT_EQ(f.user_name, c.name);
+  }
+}
+
+}  // namespace
+}  // namespace orv

@@ -3,8 +3,20 @@
 #include "orvane/doorkit/core/board_drop_file.h"
 #include "orvane/doorkit/core/com_name.h"
 #include "orvane/doorkit/core/drop_lines.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error) {
   // Some boards leave out the thirteenth line (FOSSIL in use); the kit
@@ -40,7 +52,9 @@ bool ParseDorInfo(std::string_view text, BoardDropFile* out, std::string* error)
     *error = d.Error();
     return false;
   }
-  f.user_name = last.empty() ? first : first + " " + last;
+  // A board with one name field writes the handle as first and last name.
+  const bool one_name = last.empty() || SameName(first, last);
+  f.user_name = one_name ? first : first + " " + last;
   f.real_name = f.user_name;
   f.security = static_cast<int>(security);
   f.seconds_left = static_cast<int32_t>(minutes * 60);
