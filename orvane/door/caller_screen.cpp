@@ -1,6 +1,7 @@
 #include "orvane/door/caller_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "orvane/util/cp437.h"
 
@@ -464,25 +465,32 @@ void CallerScreen::LineFeed() {
   }
 }
 
+// The rows kept move as one block: a door that prints line after line
+// scrolls once a line.
 void CallerScreen::ScrollUp(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
-  for (int r = top; r + n <= bottom; ++r) {
-    std::copy_n(&At(0, r + n), columns_, &At(0, r));
+  const int kept = bottom - top + 1 - n;
+  if (kept > 0) {
+    std::memmove(&At(0, top), &At(0, top + n),
+                 static_cast<size_t>(kept * columns_) * sizeof(ScreenCell));
   }
-  for (int r = bottom - n + 1; r <= bottom; ++r) Erase(r, 0, columns_ - 1);
+  std::fill_n(&At(0, bottom - n + 1), static_cast<size_t>(n * columns_), Blank());
 }
 
 void CallerScreen::ScrollDown(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
-  for (int r = bottom; r - n >= top; --r) {
-    std::copy_n(&At(0, r - n), columns_, &At(0, r));
+  const int kept = bottom - top + 1 - n;
+  if (kept > 0) {
+    std::memmove(&At(0, top + n), &At(0, top),
+                 static_cast<size_t>(kept * columns_) * sizeof(ScreenCell));
   }
-  for (int r = top; r < top + n; ++r) Erase(r, 0, columns_ - 1);
+  std::fill_n(&At(0, top), static_cast<size_t>(n * columns_), Blank());
 }
 
 void CallerScreen::Erase(int row, int from, int to) {
-  const ScreenCell blank = Blank();
-  for (int x = std::max(0, from); x <= std::min(to, columns_ - 1); ++x) At(x, row) = blank;
+  const int first = std::max(0, from);
+  const int last = std::min(to, columns_ - 1);
+  if (last >= first) std::fill_n(&At(first, row), static_cast<size_t>(last - first + 1), Blank());
 }
 
 }  // namespace orv
