@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "orvane/util/cp437.h"
 
 namespace orv {
@@ -15,6 +19,25 @@ constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kParamMost = 9999;
 // More parameters than any sequence the model acts on takes.
 constexpr size_t kParamsMost = 16;
+
+// How many of the first `n` bytes at `data` draw as characters (no control,
+// no DEL).
+size_t DrawnRun(const uint8_t* data, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a test: below 32 (unsigned) or 127.
+  const __m128i below = _mm_set1_epi8(31);
+  const __m128i del = _mm_set1_epi8(127);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+    const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, del)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (i < n && data[i] >= 32 && data[i] != 127) ++i;
+  return i;
+}
 
 int Clamp(int v, int lo, int hi) {
   return std::max(lo, std::min(v, hi));
@@ -90,8 +113,7 @@ void CallerScreen::Feed(std::string_view bytes) {
       case Mode::kText:
         if (b >= 32 && b != 127 && !utf8_) {
           // A run of characters drawn at once.
-          size_t n = 1;
-          while (i + n < bytes.size() && data[i + n] >= 32 && data[i + n] != 127) ++n;
+          const size_t n = 1 + DrawnRun(data + i + 1, bytes.size() - i - 1);
           PutRun(data + i, n);
           i += n - 1;
         } else if (b == 27) {
@@ -109,6 +131,21 @@ void CallerScreen::Feed(std::string_view bytes) {
         EscapeFinal(b);
         break;
       case Mode::kCsi:
+        // A plain parameter (digits, no more than four) and the ";" after
+        // it taken at once: the colour sequences of every line are these.
+        if (b >= '0' && b <= '9' && !param_started_ && params_.size() < kParamsMost) {
+          int p = b - '0';
+          size_t k = i + 1;
+          while (k < bytes.size() && k < i + 4 && data[k] >= '0' && data[k] <= '9') {
+            p = p * 10 + (data[k] - '0');
+            ++k;
+          }
+          if (k < bytes.size() && data[k] == ';') {
+            params_.push_back(p);
+            i = k;  // the ";" ends it: no parameter started after it
+            break;
+          }
+        }
         if (b >= '0' && b <= '9') {
           if (params_.empty() || !param_started_) {
             if (params_.size() < kParamsMost) params_.push_back(0);
