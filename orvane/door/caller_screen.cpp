@@ -117,7 +117,24 @@ void CallerScreen::Feed(std::string_view bytes) {
           PutRun(data + i, n);
           i += n - 1;
         } else if (b == 27) {
-          mode_ = Mode::kEscape;
+          // A sequence of parameters and its final byte all at hand (every
+          // colour sequence): read at once, as a byte at a time would.
+          const bool csi = i + 1 < bytes.size() && data[i + 1] == '[';
+          size_t k = i + 2;
+          while (csi && k < bytes.size() && ((data[k] >= '0' && data[k] <= '9') || data[k] == ';')) {
+            ++k;
+          }
+          if (csi && k < bytes.size() && data[k] >= 0x40 && data[k] <= 0x7E) {
+            EscapeFinal('[');
+            if (!WholeParameters(data + i + 2, k - i - 2)) {
+              for (size_t j = i + 2; j < k; ++j) CsiParameter(data[j]);
+            }
+            mode_ = Mode::kText;
+            CsiFinal(data[k]);
+            i = k;
+          } else {
+            mode_ = Mode::kEscape;
+          }
         } else if (b < 32 || b == 127) {
           utf8_left_ = 0;
           Control(b);
@@ -131,31 +148,8 @@ void CallerScreen::Feed(std::string_view bytes) {
         EscapeFinal(b);
         break;
       case Mode::kCsi:
-        // A plain parameter (digits, no more than four) and the ";" after
-        // it taken at once: the colour sequences of every line are these.
-        if (b >= '0' && b <= '9' && !param_started_ && params_.size() < kParamsMost) {
-          int p = b - '0';
-          size_t k = i + 1;
-          while (k < bytes.size() && k < i + 4 && data[k] >= '0' && data[k] <= '9') {
-            p = p * 10 + (data[k] - '0');
-            ++k;
-          }
-          if (k < bytes.size() && data[k] == ';') {
-            params_.push_back(p);
-            i = k;  // the ";" ends it: no parameter started after it
-            break;
-          }
-        }
-        if (b >= '0' && b <= '9') {
-          if (params_.empty() || !param_started_) {
-            if (params_.size() < kParamsMost) params_.push_back(0);
-            param_started_ = true;
-          }
-          int& p = params_.back();
-          p = std::min(kParamMost, p * 10 + (b - '0'));
-        } else if (b == ';') {
-          if (!param_started_ && params_.size() < kParamsMost) params_.push_back(-1);
-          param_started_ = false;
+        if ((b >= '0' && b <= '9') || b == ';') {
+          CsiParameter(b);
         } else if (b >= '<' && b <= '?') {
           private_marker_ = true;
         } else if (b >= 0x20 && b <= 0x2F) {
@@ -183,6 +177,40 @@ void CallerScreen::Feed(std::string_view bytes) {
         break;
     }
   }
+}
+
+void CallerScreen::CsiParameter(uint8_t b) {
+  if (b == ';') {
+    if (!param_started_ && params_.size() < kParamsMost) params_.push_back(-1);
+    param_started_ = false;
+    return;
+  }
+  if (params_.empty() || !param_started_) {
+    if (params_.size() < kParamsMost) params_.push_back(0);
+    param_started_ = true;
+  }
+  int& p = params_.back();
+  p = std::min(kParamMost, p * 10 + (b - '0'));
+}
+
+bool CallerScreen::WholeParameters(const uint8_t* p, size_t n) {
+  int values[kParamsMost];
+  size_t count = 0;
+  for (size_t j = 0; j < n;) {
+    if (count == kParamsMost) return false;  // the byte-by-byte rules for more
+    if (p[j] == ';') {
+      values[count++] = -1;  // an empty parameter
+      ++j;
+      continue;
+    }
+    int v = 0;
+    for (; j < n && p[j] != ';'; ++j) v = std::min(kParamMost, v * 10 + (p[j] - '0'));
+    values[count++] = v;
+    if (j < n) ++j;  // the ";" that ends it
+  }
+  params_.assign(values, values + count);
+  param_started_ = n > 0 && p[n - 1] != ';';
+  return true;
 }
 
 void CallerScreen::FeedUtf8(uint8_t b) {

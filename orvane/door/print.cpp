@@ -234,18 +234,21 @@ constexpr int kCaptureLimit = 79;
 // sequence is open on the local screen: the bytes would go on with it.
 bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
   if (!Ansi().AnsiPending.Empty()) return false;
+  // Room for the most the line can make; grown, never cut, so a line once
+  // warm writes into it straight.
   static thread_local std::string bytes;
   static thread_local std::string copy;
-  bytes.clear();
+  const size_t most = plan.Count() * CodedText::kMaxBytes + f.texts.size() + 2;
+  if (bytes.size() < most) bytes.resize(most);
+  char* const out = bytes.data();
+  size_t n = 0;
   copy.clear();
   const bool ansi = CallerHasAnsi();
   const bool capture = Drop().CaptureOn();
   for (size_t i = 0; i < plan.Count(); ++i) {
     const CodedText& door = plan.Stretch(i);
     if (!door.Source().Empty()) {
-      const size_t at = bytes.size();
-      bytes.resize(at + CodedText::kMaxBytes);
-      bytes.resize(at + static_cast<size_t>(door.CallerBytes(ansi, bytes.data() + at)));
+      n += static_cast<size_t>(door.CallerBytes(ansi, out + n));
       door.Draw(ansi);
       if (capture) copy += door.CaptureCopy(kCaptureLimit).View();
     }
@@ -253,16 +256,18 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     const Formatted::Field& field = f.fields[i];
     if (field.length == 0) continue;
     // DoorWriteText's: each control as "?", drawn as the plain characters it is.
-    const size_t at = bytes.size();
-    bytes.resize(at + field.length);
     const char* text = f.texts.data() + field.start;
-    for (size_t k = 0; k < field.length; ++k) bytes[at + k] = ShownControl(text[k]);
-    LocalPutRun(bytes.data() + at, field.length);
-    if (capture) copy.append(bytes, at, field.length);
+    char* const shown = out + n;
+    for (size_t k = 0; k < field.length; ++k) shown[k] = ShownControl(text[k]);
+    LocalPutRun(shown, field.length);
+    if (capture) copy.append(shown, field.length);
+    n += field.length;
   }
   if (line_end) {
-    bytes += "\r\n";
-    LocalAnsiWrite("\r\n");
+    out[n++] = '\r';
+    out[n++] = '\n';
+    LocalAnsiPut('\r');
+    LocalAnsiPut('\n');
     if (capture) copy += "\r\n";
     Prompt().clear();
   } else {
@@ -270,7 +275,7 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
       AppendToPrompt(Prompt(), text, !caller);
     });
   }
-  DoorWriteMade(bytes, copy);
+  DoorWriteMade(std::string_view(out, n), copy);
   return true;
 }
 
