@@ -365,8 +365,9 @@ void WriteRawText(std::string_view text) {
 void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped,
             bool line_end) {
   if (session_end::Ended()) return;
-  // A Print inside an argument's formatting (a door's own formatter) gets
-  // buffers of its own.
+  // A Print inside another (a door's own formatter, or a door callback the
+  // send runs) gets buffers of its own and goes the plain way: the kept
+  // buffers and plans belong to the outer one until it returns.
   static thread_local int depth = 0;
   static thread_local Formatted reused;
   Formatted nested;
@@ -383,8 +384,10 @@ void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args
     if (line_end) WriteDoorText("\r\n");
     return;
   }
-  const FormatPlan& plan = PlanOf(format, f);
-  if (plan.Prepared() && WritePrepared(plan, f, line_end)) return;
+  if (depth == 1) {
+    const FormatPlan& plan = PlanOf(format, f);
+    if (plan.Prepared() && WritePrepared(plan, f, line_end)) return;
+  }
   ForEachSegment(f, [](bool caller, std::string_view text) {
     if (caller) {
       WriteCallerText(text);
