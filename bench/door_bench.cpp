@@ -179,6 +179,14 @@ int g_print_lines = 200000;
 void PrintThroughput() {
   const int kLines = g_print_lines;
   const std::string program = PrintDoor();
+  const char* figure =
+      "200,000 `PrintLn` lines with arguments from a door on the API to a socket-pair peer, "
+      "against `cat` of the same bytes";
+  if (access(program.c_str(), X_OK) != 0) {
+    // An older build without the benchmark door.
+    Row(figure, "did not run: no " + program, "-", "-");
+    return;
+  }
   Board b(1, 0);
   auto door = [&](int fd) { return b.Options(fd, {"1", std::to_string(kLines)}); };
   const std::string saved_door = g_door;
@@ -207,9 +215,8 @@ void PrintThroughput() {
   const std::string heap = allocations < 0 || lines <= 0
                                ? std::string("allocations not counted")
                                : Fmt("%.2f heap allocations a line", allocations / lines);
-  Row("200,000 `PrintLn` lines with arguments from a door on the API to a socket-pair peer, "
-      "against `cat` of the same bytes",
-      Fmt("%.1f MB/s", mb / d) + ", " + heap, Fmt("%.0f MB/s", mb / c), Fmt("%.3f x", c / d));
+  Row(figure, Fmt("%.1f MB/s", mb / d) + ", " + heap, Fmt("%.0f MB/s", mb / c),
+      Fmt("%.3f x", c / d));
 }
 
 void Startup() {
