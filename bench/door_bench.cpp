@@ -515,8 +515,8 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil",   "uart",   "startup", "log10", "list1000", "memory",
-                         "carrier",  "wait1",  "chat",    "wait225", "print"};
+  const char* order[] = {"fossil",  "uart",  "startup", "log10",   "list1000", "memory",
+                         "carrier", "wait1", "chat",    "wait225", "print"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

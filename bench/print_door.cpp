@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   orv::Door door(argc, argv);
   const std::vector<std::string> words = door.Arguments();
   const int lines = words.empty() ? 200000 : std::atoi(words[0].c_str());
-  const std::string names[] = {"Night Owl", "Ada Byron", "Late Caller", "Regular One",
-                               "Sysop",     "Code Writer", "Hidden One", "Somebody Else"};
+  const std::string names[] = {"Night Owl", "Ada Byron",   "Late Caller", "Regular One",
+                               "Sysop",     "Code Writer", "Hidden One",  "Somebody Else"};
   long warm = 0;
   const int code = door.Run([&] {
     for (int i = 0; i < lines; ++i) {

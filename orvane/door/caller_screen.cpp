@@ -121,7 +121,8 @@ void CallerScreen::Feed(std::string_view bytes) {
           // colour sequence): read at once, as a byte at a time would.
           const bool csi = i + 1 < bytes.size() && data[i + 1] == '[';
           size_t k = i + 2;
-          while (csi && k < bytes.size() && ((data[k] >= '0' && data[k] <= '9') || data[k] == ';')) {
+          while (csi && k < bytes.size() &&
+                 ((data[k] >= '0' && data[k] <= '9') || data[k] == ';')) {
             ++k;
           }
           if (csi && k < bytes.size() && data[k] >= 0x40 && data[k] <= 0x7E) {

@@ -162,8 +162,9 @@ class FormatPlan {
     colours_.reserve(colours);
     stretches_.resize(cuts.size());
     for (size_t k = 0; k < cuts.size() && prepared_; ++k) {
-      prepared_ = Prepare(std::string_view(door_).substr(cuts[k].first, cuts[k].second - cuts[k].first),
-                          &stretches_[k]);
+      prepared_ =
+          Prepare(std::string_view(door_).substr(cuts[k].first, cuts[k].second - cuts[k].first),
+                  &stretches_[k]);
     }
   }
 
@@ -271,9 +272,8 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     if (capture) copy += "\r\n";
     Prompt().clear();
   } else {
-    ForEachSegment(f, [](bool caller, std::string_view text) {
-      AppendToPrompt(Prompt(), text, !caller);
-    });
+    ForEachSegment(
+        f, [](bool caller, std::string_view text) { AppendToPrompt(Prompt(), text, !caller); });
   }
   DoorWriteMade(std::string_view(out, n), copy);
   return true;

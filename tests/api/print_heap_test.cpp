@@ -66,8 +66,8 @@ TEST_F(PrintHeap, NoAllocationALineOnceWarm) {
     SCOPED_TRACE(graphics);
     Drop().SetGraphicsMode(graphics);
     auto line = [&](int i) {
-      print::PrintLine("@X0E{:>6} @X0B{:<14}@X07 {:>5} calls, @x0a{:.1f} %", i,
-                       names[i % 4], i % 977, i / 10.0);
+      print::PrintLine("@X0E{:>6} @X0B{:<14}@X07 {:>5} calls, @x0a{:.1f} %", i, names[i % 4],
+                       i % 977, i / 10.0);
     };
     for (int i = 0; i < 8; ++i) line(i);
     const long before = g_allocations;

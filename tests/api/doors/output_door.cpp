@@ -21,11 +21,13 @@ namespace {
 // numbers with specs, long texts and codes that act, each written again
 // after the kinds before it, so every form follows every other.
 void PrintLines(orv::Door& door) {
-  const std::string names[] = {"Ada Byron", "@X1F@CLS@Hacker", "Bell\x07Ringer\x1b[31m",
-                               std::string(300, 'n'), "", "Caf\x82 \x01owner"};
+  const std::string names[] = {
+      "Ada Byron", "@X1F@CLS@Hacker",  "Bell\x07Ringer\x1b[31m", std::string(300, 'n'),
+      "",          "Caf\x82 \x01owner"};
   for (int i = 0; i < 6; ++i) {
     const std::string& name = names[i];
-    door.PrintLn("@X0ELine {:>3}: @X0B{}@X07 from {} at {:.1f}%", i, name, "Some: A:B @X", i * 12.5);
+    door.PrintLn("@X0ELine {:>3}: @X0B{}@X07 from {} at {:.1f}%", i, name, "Some: A:B @X",
+                 i * 12.5);
     door.PrintLn("@X9Cbright@X8E {:*^9}|{:<4}|{{}}@X1F", i, name.substr(0, 2));
     door.Print("Prompt {}: ", name.substr(0, 5));
     door.PrintLn("tail {}", i);
