@@ -206,5 +206,21 @@ TEST_F(PrintOnScreen, ThePromptLineIsWhatFollowsTheLastLineEnd) {
   EXPECT_EQ(print::PromptLine(), "");
 }
 
+// A format of colours and plain characters only goes out as one text: the
+// prompt line, the screen and the colours are what the codes read one by one
+// leave.
+TEST_F(PrintOnScreen, APlainFormatLeavesWhatTheCodesReadOneByOneLeave) {
+  print::Print("@X0EYour choice, {}: ", "Ada@HANGUP@\x01");
+  EXPECT_EQ(print::PromptLine(), "@X0EYour choice, Ada?HANGUP??: ");
+  EXPECT_EQ(Cells(1, 1, 30), "Your choice, Ada@HANGUP@?:    ");
+  EXPECT_EQ(Screen().AttrAt(1, 1), 0x0E);
+  print::PrintLine("@X1F{:>4}|{:<3}|", 7, "x");
+  EXPECT_EQ(print::PromptLine(), "");
+  EXPECT_EQ(Cells(1, 28, 10), "   7|x  | ");
+  EXPECT_EQ(Screen().AttrAt(28, 1), 0x1F);
+  EXPECT_EQ(Screen().CursorRow(), 2);
+  EXPECT_EQ(Screen().CursorColumn(), 1);
+}
+
 }  // namespace
 }  // namespace orv
