@@ -85,7 +85,7 @@ screenshot: deps-demo
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]
 install: deps-demo
 	$(call configure,$(LEAN_BUILD),OFF)
-	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard
+	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard testing
 	@DESTDIR="$(DESTDIR)" cmake --install $(LEAN_BUILD) --prefix "$(PREFIX)"
 
 clean:

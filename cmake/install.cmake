@@ -13,7 +13,7 @@ endif()
 file(GLOB ORVANE_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
 install(FILES ${ORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(TARGETS util platform doorkit EXPORT OrvaneDoorKitTargets
+install(TARGETS util platform doorkit testing EXPORT OrvaneDoorKitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # Debug information stays in the build: carried into the install it made every
 # door linked against the kit ten times its size. A Debug build keeps it.
@@ -22,7 +22,8 @@ if(CMAKE_STRIP AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
       "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:lastcall>"
       "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:util>"
       "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:platform>"
-      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:doorkit>")
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:doorkit>"
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:testing>")
   if(TARGET orvboard)
     list(APPEND ORVANE_STRIPPED "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvboard>")
   endif()
@@ -49,6 +50,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${ORVANE_DOCS}
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h"
         PATTERN "testing.h" EXCLUDE PATTERN "*_testing.h" EXCLUDE PATTERN "*_internal.h" EXCLUDE)
+# The root's testing.h is no folder's hooks: it is the door test kit.
+install(FILES ${CMAKE_SOURCE_DIR}/orvane/testing.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane)
 
 install(EXPORT OrvaneDoorKitTargets NAMESPACE OrvaneDoorKit:: DESTINATION ${ORVANE_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/OrvaneDoorKitConfig.cmake.in
@@ -66,6 +69,9 @@ file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /prefix/${ORVANE_PKGCONFIG_DIR} /prefix)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit.pc.in
                ${CMAKE_BINARY_DIR}/orvane-doorkit.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit-testing.pc.in
+               ${CMAKE_BINARY_DIR}/orvane-doorkit-testing.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit-testing.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})
 
 # The telnet service (examples/telnet) under share/orvane: the script and the
 # guest's drop file it reads, and the inetd line and systemd units that run it.

@@ -20,8 +20,11 @@
 
 #include "orvane/door/cp437_text.h"
 #include "orvane/door/door_help.h"
+#include "orvane/door/edit_line.h"
+#include "orvane/door/edit_text.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
+#include "orvane/door/menu.h"
 #include "orvane/door/print.h"
 #include "orvane/door/screen.h"
 #include "orvane/door/window.h"
@@ -31,6 +34,7 @@
 namespace orv {
 
 using InputOptions = api::InputOptions;
+using EditTextOptions = api::EditTextOptions;
 
 class Door {
  public:
@@ -99,6 +103,15 @@ class Door {
   char HotkeyMenu(std::string_view file, std::string_view keys);
   // The kit's "press any key" prompt.
   void PressAnyKey();
+  // Menus and fields (orvane/door/menu.h, edit_line.h): the index chosen or
+  // the text accepted, none on Esc; a numbered list and a plain line for a
+  // caller without ANSI.
+  std::optional<size_t> LightbarMenu(const std::vector<MenuItem>& items,
+                                     const MenuOptions& options = {});
+  std::optional<size_t> PopupMenu(const std::vector<MenuItem>& items,
+                                  const MenuOptions& options = {});
+  std::optional<std::string> EditLine(std::string_view initial, size_t max,
+                                      const EditOptions& options = {});
 
   // The caller's screen (orvane/door/screen.h): each call sends the shortest
   // bytes from what the caller sees now. False, with nothing sent, where the
@@ -120,6 +133,11 @@ class Door {
   }
   // What the caller sees now: cells, colours, cursor.
   const CallerScreen& CallerView() const { return screen::View(); }
+  // The text editor (orvane/door/edit_text.h): full-screen, or in
+  // `options.area`, for an ANSI caller; line after line for an ASCII one.
+  // The lines when the caller saves, none when he abandons them.
+  std::optional<std::vector<std::string>> EditText(const std::vector<std::string>& lines = {},
+                                                   const EditTextOptions& options = {});
 
   orv::Caller Caller() const;
   // The board's name and sysop (@BOARDNAME@, @SYSOP@).

@@ -154,6 +154,27 @@ char Door::HotkeyMenu(std::string_view file, std::string_view keys) {
   return api::HotkeyMenu(FileOfLanguage(file), keys);
 }
 
+std::optional<size_t> Door::LightbarMenu(const std::vector<MenuItem>& items,
+                                         const MenuOptions& options) {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return orv::LightbarMenu(items, options);
+}
+
+std::optional<size_t> Door::PopupMenu(const std::vector<MenuItem>& items,
+                                      const MenuOptions& options) {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return orv::PopupMenu(items, options);
+}
+
+std::optional<std::string> Door::EditLine(std::string_view initial, size_t max,
+                                          const EditOptions& options) {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return orv::EditLine(initial, max, options);
+}
+
 void Door::PressAnyKey() {
   if (InputAfterEnd()) return;
   print::PressKeyPrompt();
@@ -210,6 +231,13 @@ bool Door::Fill(const Rect& area, char c) {
 
 bool Door::DrawBox(const Rect& area, BoxStyle style, std::string_view title) {
   return screen::DrawBox(area, style, title);
+}
+
+std::optional<std::vector<std::string>> Door::EditText(const std::vector<std::string>& lines,
+                                                       const EditTextOptions& options) {
+  if (InputAfterEnd()) return std::nullopt;
+  BeforeInput();
+  return api::EditText(lines, options);
 }
 
 }  // namespace orv

@@ -15,6 +15,8 @@ constexpr char kBs = 8;
 constexpr char kCr = 13;
 constexpr char kDel = 127;
 
+}  // namespace
+
 // The character as the filter keeps it; 0 when it drops it.
 char Filtered(char c, InputOptions::Filter filter) {
   const auto byte = static_cast<uint8_t>(c);
@@ -44,8 +46,6 @@ void Redraw(const std::string& line, char mask) {
   if (!prompt.Empty()) DoorWrite(prompt + " ");
   Echo(line, mask);
 }
-
-}  // namespace
 
 std::string InputLine(size_t max, const InputOptions& options) {
   DoorSession& session = Session();

@@ -3,8 +3,10 @@
 // before it restored at the end (however the input ends).
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/util/text.h"
 
@@ -27,5 +29,12 @@ Text PromptText();
 bool CaseBlindSame(char a, char b);
 // The entry of `keys` that `key` answers (any case), 0 when none.
 char AnswerFor(const Key& key, std::string_view keys);
+
+// InputLine's rules, shared with EditLine: the character as the filter
+// keeps it (0 when it drops it); typed text echoed (or its mask); the line
+// drawn again on a new line after the prompt text, after a chat.
+char Filtered(char c, InputOptions::Filter filter);
+void Echo(const std::string& text, char mask);
+void Redraw(const std::string& line, char mask);
 
 }  // namespace orv::api

@@ -1,5 +1,9 @@
 #include "orvane/util/clock.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +24,7 @@ struct ClockState {
   int64_t start_epoch_ms = 0;  // clock time at the start, as naive epoch ms
   int64_t start_real_ms = 0;   // monotonic ms at the start
   double speed = 1.0;
+  std::string step_file;  // "@PATH": seconds a test has stepped the clock
 };
 
 ClockState& State() {
@@ -58,6 +63,27 @@ ClockTime FromEpochMs(int64_t ms) {
   return t;
 }
 
+// The most a step file may move the clock: a century.
+constexpr long long kMostStepSeconds = 100LL * 366 * 24 * 3600;
+
+// The seconds written in the step file; none while it is missing, unread or
+// out of range. Read at every look, so a step from outside counts at once;
+// anything but a plain file (a FIFO, a device) is never waited on.
+int64_t SteppedMs(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  struct stat st {};
+  char buf[32];
+  const ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, buf, sizeof buf - 1) : -1;
+  close(fd);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  char* end = nullptr;
+  const long long seconds = std::strtoll(buf, &end, 10);
+  if (end == buf || seconds <= 0 || seconds > kMostStepSeconds) return 0;
+  return static_cast<int64_t>(seconds) * 1000;
+}
+
 void EnsureConfigured() {
   ClockState& s = State();
   if (s.mode != Mode::kUnset) return;
@@ -71,7 +97,8 @@ int64_t ClockEpochMs() {
   switch (s.mode) {
     case Mode::kRunning:
       return s.start_epoch_ms +
-             static_cast<int64_t>(static_cast<double>(MonotonicMs() - s.start_real_ms) * s.speed);
+             static_cast<int64_t>(static_cast<double>(MonotonicMs() - s.start_real_ms) * s.speed) +
+             (s.step_file.empty() ? 0 : SteppedMs(s.step_file));
     case Mode::kManual:
       return s.start_epoch_ms;
     default: {
@@ -79,8 +106,9 @@ int64_t ClockEpochMs() {
       time_t secs = std::chrono::system_clock::to_time_t(now);
       std::tm local{};
       localtime_r(&secs, &local);
-      int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                       .count() % 1000;
+      int64_t ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+          1000;
       return static_cast<int64_t>(timegm(&local)) * 1000 + ms;
     }
   }
@@ -94,7 +122,9 @@ int64_t MonotonicMs() {
       .count();
 }
 
-ClockTime ClockNow() { return FromEpochMs(ClockEpochMs()); }
+ClockTime ClockNow() {
+  return FromEpochMs(ClockEpochMs());
+}
 
 int64_t ClockUtcSeconds() {
   std::tm tm = BrokenDown(ClockNow());
@@ -105,6 +135,11 @@ int64_t ClockUtcSeconds() {
 bool ClockManual() {
   EnsureConfigured();
   return State().mode == Mode::kManual;
+}
+
+bool ClockStepped() {
+  EnsureConfigured();
+  return State().mode == Mode::kRunning && !State().step_file.empty();
 }
 
 double ClockSpeed() {
@@ -140,6 +175,12 @@ bool ClockConfigure(std::string_view setting) {
   }
   double speed = 1.0;
   std::string rest = text.substr(static_cast<size_t>(consumed));
+  std::string step_file;
+  if (const size_t at = rest.find('@'); at != std::string::npos) {
+    step_file = rest.substr(at + 1);
+    rest.erase(at);
+    if (step_file.empty()) return false;
+  }
   if (!rest.empty()) {
     char* end = nullptr;
     if (rest[0] != '*') return false;
@@ -153,10 +194,13 @@ bool ClockConfigure(std::string_view setting) {
   s.start_epoch_ms = ToEpochMs(t);
   s.start_real_ms = MonotonicMs();
   s.speed = speed;
+  s.step_file = std::move(step_file);
   return true;
 }
 
-void ClockReset() { State() = ClockState{}; }
+void ClockReset() {
+  State() = ClockState{};
+}
 
 void ClockSetManual(const ClockTime& start) {
   ClockState& s = State();

@@ -1,6 +1,7 @@
 // The one clock of the kit. By default the real local clock; ORVANE_CLOCK
 // ("YYYY-MM-DDTHH:MM:SS" with an optional "*N") starts it at a fixed moment and
-// lets it run N times faster, delays then N times shorter. Tests may also put it
+// lets it run N times faster, delays then N times shorter; a last "@PATH" adds
+// the seconds written in that file, so a test can step a running door's clock. Tests may also put it
 // in manual mode, where only delays and their own steps move it.
 #pragma once
 
@@ -29,6 +30,8 @@ int64_t MonotonicMs();
 double ClockSpeed();
 // True in the tests' manual mode, where time moves only when told to.
 bool ClockManual();
+// True when a step file ("@PATH") can move the clock on at any moment.
+bool ClockStepped();
 
 // The clock's moment as seconds of the Unix epoch: the clock runs in local
 // time, times other boards write in UTC are compared with this.

@@ -110,6 +110,8 @@ std::set<std::string> HeadersUnder(const std::filesystem::path& root) {
 }
 
 bool TestOnlyHeader(const std::string& path) {
+  // The root's testing.h is the door test kit, a door author's.
+  if (path == "orvane/testing.h") return false;
   const std::string name = std::filesystem::path(path).filename().string();
   const auto ends_with = [&](const std::string& tail) {
     return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;

@@ -1,20 +1,24 @@
 // The example doors (the one-liners wall, the number game) and a test door,
 // built against an install of this build as a door author builds them, run
-// with a caller on a socket pair.
+// with a caller on a socket pair; the wall and the game also from the door
+// entries of docs/boards.md.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e_dropfiles/board_entries.h"
 #include "tests/e2e_faults/door_process.h"
 #include "tests/e2e_install/install_support.h"
+#include "tests/platform/vterm_view.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 
@@ -306,6 +310,63 @@ TEST_F(GuessInstall, TheLineDroppedInARoundStillSavesTheBest) {
   caller_ = -1;
   Finish(0);
   EXPECT_EQ(Best(), std::to_string(tries) + "\n");
+}
+
+// The wall and the game built against the install, started by each door
+// entry docs/boards.md gives a board that hands over no socket: on a
+// pseudo-terminal that is the door's controlling terminal, or connecting back
+// to the board's port.
+TEST(BoardEntriesInstall, TheWallAndTheGameRunFromEveryEntry) {
+  ASSERT_EQ(Doors().problem, "");
+  const std::vector<MenuEntry> entries = MenuEntries(BoardsDoc());
+  ASSERT_GE(entries.size(), 2u);
+  // 0x82, e acute, in the door's own files: UTF-8 on a UTF-8 line.
+  const std::string probe = "Caf\x82";
+  for (const MenuEntry& entry : entries) {
+    ASSERT_EQ(EntryProblem(entry), "");
+    const bool utf8 = entry.fields.count("encoding") && entry.fields.at("encoding") == "utf8";
+    const std::string shown = utf8 ? "Caf\xC3\xA9" : probe;
+    for (const bool game : {false, true}) {
+      SCOPED_TRACE(entry.name + (game ? ", guess" : ", oneliners"));
+      TempDir root;
+      const std::string dir = root / "door";
+      const std::string drop = root / "node2";
+      std::filesystem::create_directories(dir);
+      std::filesystem::create_directories(drop);
+      WriteFile(drop + "/door32.sys", NoSocketDoor32(2));
+      WriteFile(dir + "/ONELINER.TXT", "Old Caller: " + probe + " au lait\n");
+      std::string menu = ReadFile(kSource + "/examples/guess/GUESS.ORV");
+      menu.insert(menu.find("@X0FYour choice:"), probe + "\r\n");
+      WriteFile(dir + "/GUESS.ORV", menu);
+      BoardPort port;
+      ASSERT_GT(port.port, 0);
+      const DoorLaunch launch =
+          EntryLaunch(entry, game ? Doors().guess : Doors().oneliners, dir, drop + "/door32.sys",
+                      port, {"PATH=/usr/bin:/bin", "HOME=" + root.Path(), "TERM=xterm"});
+      const std::vector<Step> steps = game ? std::vector<Step>{{"Your choice:", "q"}}
+                                           : std::vector<Step>{{"Your line", shown + " wall\r"}};
+      const DoorSeen seen = RunAsBoard(launch, steps);
+      ASSERT_TRUE(seen.connected) << seen.err;
+      EXPECT_EQ(seen.exit_code, 0) << seen.caller << seen.err;
+      EXPECT_EQ(seen.caller.find('\xFF'), std::string::npos) << "no telnet on these lines";
+      EXPECT_NE(seen.caller.find(shown), std::string::npos) << seen.caller;
+      if (utf8) {
+        EXPECT_TRUE(IsUtf8(seen.caller)) << seen.caller;
+      }
+      VtermView view(25, 80);
+      view.Feed(seen.caller);
+      for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(view.RowText(row).find("Heap memory:"), std::string::npos) << view.RowText(row);
+        EXPECT_EQ(view.RowText(row).find("User:"), std::string::npos) << view.RowText(row);
+      }
+      if (game) {
+        EXPECT_NE(seen.caller.find("Bye, kimt."), std::string::npos) << seen.caller;
+      } else {
+        EXPECT_EQ(ReadFile(dir + "/ONELINER.TXT"),
+                  "Old Caller: " + probe + " au lait\nkimt: " + probe + " wall\n");
+      }
+    }
+  }
 }
 
 }  // namespace

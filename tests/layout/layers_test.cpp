@@ -16,7 +16,8 @@ namespace orv::test {
 namespace {
 
 // Where a file sits: "util", "platform/<folder>", "doorkit", "door" (the door
-// API, orvane/door*), "lastcall", or empty outside the layers.
+// API, orvane/door*), "testing" (the door test kit, orvane/testing*),
+// "lastcall", or empty outside the layers.
 std::string LayerOf(const std::string& path) {
   const auto starts = [&](const std::string& head) { return path.rfind(head, 0) == 0; };
   if (starts("orvane/util/")) return "util";
@@ -26,6 +27,7 @@ std::string LayerOf(const std::string& path) {
     return end == std::string::npos ? "platform/" : path.substr(7, end - 7);
   }
   if (starts("orvane/doorkit/")) return "doorkit";
+  if (starts("orvane/testing")) return "testing";
   if (starts("orvane/door")) return "door";
   if (starts("lastcall/")) return "lastcall";
   return {};
@@ -58,7 +60,9 @@ std::optional<std::string> Forbidden(const std::string& file, const std::string&
   if (from == "doorkit") {
     return to == "util" || platform(to) || to == "doorkit" ? std::nullopt : no();
   }
-  if (from == "door") return to == "lastcall" ? no() : std::nullopt;
+  if (from == "door") return to == "lastcall" || to == "testing" ? no() : std::nullopt;
+  // The test kit stands on the door API; no door program is in it.
+  if (from == "testing") return to == "lastcall" ? no() : std::nullopt;
   return std::nullopt;  // lastcall sits on top of everything
 }
 
@@ -121,6 +125,11 @@ TEST(Layers, TheRulesAllowTheArrowsDownAndRefuseTheOthers) {
       {"orvane/doorkit/core/kit.cpp", "lastcall/totals.h", false},
       {"orvane/door.h", "orvane/doorkit/core/kit.h", true},
       {"orvane/door.h", "lastcall/totals.h", false},
+      {"orvane/door.h", "orvane/testing.h", false},
+      {"orvane/doorkit/core/kit.cpp", "orvane/testing/door_run.h", false},
+      {"orvane/testing.h", "orvane/testing/door_run.h", true},
+      {"orvane/testing/screen.h", "orvane/door/caller_screen.h", true},
+      {"orvane/testing/door_run.cpp", "lastcall/totals.h", false},
       {"lastcall/main.cpp", "orvane/doorkit/core/startup.h", true},
       {"lastcall/main.cpp", "tests/support/board.h", false},
       {"orvane/doorkit/core/kit.cpp", "tests/support/board.h", false},

@@ -166,6 +166,31 @@ TEST(Clock, SettingStartsAndSpeedsTheClock) {
   ClockReset();
 }
 
+// A step file moves a running clock on from outside, at the next look.
+TEST(Clock, AStepFileMovesTheRunningClockOn) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("orv-clock-" + std::to_string(getpid()))).string();
+  std::remove(file.c_str());
+  ASSERT_TRUE(ClockConfigure("2027-01-04T12:00:00@" + file));
+  EXPECT_TRUE(ClockStepped());
+  EXPECT_EQ(ClockNow().hour, 12) << "no file yet: no step";
+  std::ofstream(file) << "5400\n";
+  EXPECT_EQ(ShortTimeText().Str(), "13:30");
+  for (const char* bad : {"not a number\n", "-60\n", "99999999999999999999\n"}) {
+    std::ofstream(file) << bad;
+    EXPECT_EQ(ClockNow().hour, 12) << "no step from " << bad;
+  }
+  ASSERT_TRUE(ClockConfigure("2027-01-04T12:00:00*600@" + file));
+  std::ofstream(file) << "60\n";
+  ClockDelay(60000);  // a clock minute, 100 real milliseconds
+  EXPECT_EQ(ShortTimeText().Str(), "12:02");
+  EXPECT_FALSE(ClockConfigure("2027-01-04T12:00:00@"));
+  ASSERT_TRUE(ClockConfigure("2027-01-04T12:00:00"));
+  EXPECT_FALSE(ClockStepped()) << "the other forms read no file";
+  std::remove(file.c_str());
+  ClockReset();
+}
+
 class FilesFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -153,11 +153,11 @@ int NodePort() {
 // The default console on the caller's own terminal would draw the status
 // rows and the sysop's messages into the caller's picture: none then.
 void KeepConsoleOffTheLine() {
-  if (!ConsoleDrawn() || ConsoleNamed() || Config().BaudRate() == 0) return;
+  if (!ConsoleDrawn() || ConsoleNamed() || Config().BaudRate() == 0) return ConsoleConfirm();
   const Text value = GetEnvironment(LineSettingName(NodePort()).c_str());
   LineSetting setting;
   std::string why;
-  if (!ParseLineSetting(value.View(), &setting, &why)) return;
+  if (!ParseLineSetting(value.View(), &setting, &why)) return ConsoleConfirm();
   bool shared = false;
   switch (setting.kind) {
     case LineKind::kStdio:
@@ -172,7 +172,11 @@ void KeepConsoleOffTheLine() {
     case LineKind::kTcp:
       break;
   }
-  if (shared) ConsoleGiveUp();
+  if (shared) {
+    ConsoleGiveUp();
+  } else {
+    ConsoleConfirm();
+  }
 }
 
 void CheckNodeArgument(const Text& arg1, int node) {

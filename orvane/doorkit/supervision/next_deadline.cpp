@@ -14,13 +14,14 @@ constexpr int kLongestWaitMs = 1000;
 // A wait that wakes at a hang-up sleeps to the next turn; one a very slow
 // clock would make longer than this still looks again.
 constexpr int kLongestDeadlineMs = 3600 * 1000;
-// A clock that only moves when a test moves it: look again soon.
+// A clock that only moves when a test moves it (or a step file can move it
+// on): look again soon.
 constexpr int kManualClockWaitMs = 50;
 
 }  // namespace
 
 int SupervisionWaitMs(bool hangup_wakes) {
-  if (ClockManual()) return kManualClockWaitMs;
+  if (ClockManual() || ClockStepped()) return kManualClockWaitMs;
   // The time left, the events, the idle limit and the blanker all count in
   // whole minutes of the clock: nothing changes before the next one.
   const ClockTime now = ClockNow();

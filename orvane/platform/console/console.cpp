@@ -233,6 +233,7 @@ void ConsoleStart() {
   c.started = true;
   c.stopped = false;
   c.lost = false;
+  c.held = false;
   c.decoder = KeyDecoder(TerminalSendsF11ForShiftF1());
   c.painter = TerminalPainter();
   c.backlog.clear();
@@ -246,7 +247,15 @@ void ConsoleStart() {
     InstallSignals(c);
   }
   Screen().SetMode(StartRows(rows));
-  if (c.fd >= 0 && !MayBeTheCallersTerminal()) Paint(c, true);
+  c.held = c.fd >= 0 && MayBeTheCallersTerminal();
+  if (c.fd >= 0 && !c.held) Paint(c, true);
+}
+
+void ConsoleConfirm() {
+  Console& c = C();
+  if (!c.held) return;
+  c.held = false;
+  Paint(c, true);
 }
 
 bool ConsoleDrawn() {
@@ -273,6 +282,7 @@ bool ConsoleTerminalIsPath(const std::string& path) {
 
 void ConsoleGiveUp() {
   Console& c = C();
+  c.held = false;
   if (c.fd < 0) return;
   tcsetattr(c.fd, TCSANOW, &c.saved);
   ReleaseTerminal(c);
@@ -287,6 +297,11 @@ void ConsoleStop() {
   Console& c = C();
   if (c.stopped) return;
   c.stopped = true;
+  // A start that ended before it knew whose terminal this is draws nothing.
+  if (c.fd >= 0 && c.held) {
+    tcsetattr(c.fd, TCSANOW, &c.saved);
+    ReleaseTerminal(c);
+  }
   if (c.fd >= 0) {
     c.painter.Paint(Screen(), &c.backlog);
     c.painter.Finish(&c.backlog);

@@ -30,6 +30,10 @@ bool ConsoleTerminalIsPath(const std::string& path);
 // Gives the terminal back untouched, before anything was drawn on it where
 // it can be: the session goes on headless, messages to standard error.
 void ConsoleGiveUp();
+// The start found the console is not the caller's line: the first picture,
+// held while the terminal might be the caller's, is drawn. Until then
+// nothing is, and a start that fails first leaves the terminal untouched.
+void ConsoleConfirm();
 // True once the drawn terminal went away (hung up, closed, end of file): no
 // sysop is left at the keyboard.
 bool ConsoleLost();

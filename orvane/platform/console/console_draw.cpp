@@ -43,7 +43,7 @@ void WriteBacklog(Console& c) {
 }
 
 void Paint(Console& c, bool now) {
-  if (c.fd < 0) return;
+  if (c.fd < 0 || c.held) return;
   WriteBacklog(c);
   if (g_resized) {
     g_resized = 0;

@@ -34,6 +34,7 @@ struct Console {
   bool started = false;
   bool stopped = false;
   bool lost = false;  // a drawn terminal went away
+  bool held = false;  // nothing drawn yet: the terminal may be the caller's
   struct sigaction old_end[kEndSignalCount] = {};
   bool end_installed[kEndSignalCount] = {};
   struct sigaction old_winch = {};

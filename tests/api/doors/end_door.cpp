@@ -178,6 +178,14 @@ int main(int argc, char** argv) {
       door.Print("minutes:{}\r\n", door.MinutesLeft());
       return 0;
     }
+    if (mode == "menus") {
+      const auto shown = [](std::optional<size_t> i) { return i ? static_cast<int>(*i) : -1; };
+      door.Print("MENU\r\n");
+      door.Print("chosen:{}\r\n", shown(door.LightbarMenu({{"Play", 'p'}, {"Quit", 'q'}})));
+      door.Print("line:{}\r\n", door.EditLine("Ada", 10).value_or("none"));
+      door.Print("popup:{}\r\n", shown(door.PopupMenu({{"One"}, {"Two"}}, {.title = "Pick"})));
+      return 0;
+    }
     if (mode == "catch") {
       // Input after the end: nothing while the end unwinds, the end again
       // after it (AFTER.TXT says which).
