@@ -14,6 +14,17 @@
 #include "tests/support/process_runner.h"
 #include "orvane/door/testing.h"
 
+// A door's own type whose formatting prints: a Print inside a Print.
+struct PrintsWhenFormatted {};
+
+template <>
+struct fmt::formatter<PrintsWhenFormatted> : fmt::formatter<std::string_view> {
+  auto format(PrintsWhenFormatted, fmt::format_context& ctx) const -> decltype(ctx.out()) {
+    orv::print::Print("@X0C[inner {}]", 1);
+    return fmt::formatter<std::string_view>::format("x", ctx);
+  }
+};
+
 namespace orv {
 namespace {
 
@@ -220,6 +231,15 @@ TEST_F(PrintOnScreen, APlainFormatLeavesWhatTheCodesReadOneByOneLeave) {
   EXPECT_EQ(Screen().AttrAt(28, 1), 0x1F);
   EXPECT_EQ(Screen().CursorRow(), 2);
   EXPECT_EQ(Screen().CursorColumn(), 1);
+}
+
+TEST_F(PrintOnScreen, APrintWhileAnArgumentIsFormattedGoesOutFirst) {
+  for (int i = 0; i < 2; ++i) print::PrintLine("@X0Aa{}b", PrintsWhenFormatted{});
+  EXPECT_EQ(Cells(1, 1, 12), "[inner 1]axb");
+  EXPECT_EQ(Cells(2, 1, 12), "[inner 1]axb");
+  EXPECT_EQ(Screen().AttrAt(1, 1), 0x0C);
+  EXPECT_EQ(Screen().AttrAt(10, 1), 0x0A);
+  EXPECT_EQ(print::PromptLine(), "");
 }
 
 }  // namespace
