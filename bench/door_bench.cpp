@@ -4,7 +4,8 @@
 // against short ones, and the processor time of doors waiting for a key.
 // Prints one table row per figure: figure | door | reference | ratio.
 //
-//   door_bench [--rounds N] [--door PATH] [FIGURE...]   (no figure: all of them)
+//   door_bench [--rounds N] [--door PATH] [--print-lines N] [FIGURE...]
+//   (no figure: all of them)
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -154,6 +155,68 @@ void ListingThroughput(int comm_type, const char* figure) {
   const double mb = static_cast<double>(sample.bytes) / 1e6;
   const double d = Median(door_t), c = Median(cat_t);
   Row(figure, Fmt("%.1f MB/s", mb / d), Fmt("%.0f MB/s", mb / c), Fmt("%.3f x", c / d));
+}
+
+// The benchmark door on the door API (print_door.cpp): the one beside
+// door_bench, or with --door the one beside that door.
+std::string PrintDoor() {
+  std::string path = g_door;
+  if (g_door == ORV_LASTCALL_BIN) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./");
+  }
+  return path.substr(0, path.rfind('/') + 1) + "print_door";
+}
+
+// 200,000 PrintLn lines with arguments from a door on the API to a
+// socket-pair caller, against `cat` of the same bytes; with the heap
+// allocations a line the door counted after its first thousand lines.
+// Lines of the print figure; --print-lines sets another count (two counts
+// under callgrind give the instructions of one line).
+int g_print_lines = 200000;
+
+void PrintThroughput() {
+  const int kLines = g_print_lines;
+  const std::string program = PrintDoor();
+  const char* figure =
+      "200,000 `PrintLn` lines with arguments from a door on the API to a socket-pair peer, "
+      "against `cat` of the same bytes";
+  if (access(program.c_str(), X_OK) != 0) {
+    // An older build without the benchmark door.
+    Row(figure, "did not run: no " + program, "-", "-");
+    return;
+  }
+  Board b(1, 0);
+  auto door = [&](int fd) { return b.Options(fd, {"1", std::to_string(kLines)}); };
+  const std::string saved_door = g_door;
+  g_door = program;
+  const bool profiled = ProfileOnce(door);
+  g_door = saved_door;
+  if (profiled) return;
+  const LineRun sample = RunOnLine(program, door, true);
+  const std::string bytes_file = b.board.Path("print.bytes");
+  orv::test::WriteFile(bytes_file, sample.received);
+  std::ifstream counted(b.board.Path("PRINT.ALLOCS"));
+  double allocations = -1, lines = 0;
+  counted >> allocations >> lines;
+  auto cat = [&](int) {
+    SpawnOptions o;
+    o.args = {bytes_file};
+    return o;
+  };
+  std::vector<double> door_t, cat_t;
+  for (int i = 0; i < g_rounds; ++i) {
+    door_t.push_back(RunOnLine(program, door).end.wall);
+    cat_t.push_back(RunOnLine("/bin/cat", cat, false, true).end.wall);
+  }
+  const double mb = static_cast<double>(sample.bytes) / 1e6;
+  const double d = Median(door_t), c = Median(cat_t);
+  const std::string heap = allocations < 0 || lines <= 0
+                               ? std::string("allocations not counted")
+                               : Fmt("%.2f heap allocations a line", allocations / lines);
+  Row(figure, Fmt("%.1f MB/s", mb / d) + ", " + heap, Fmt("%.0f MB/s", mb / c),
+      Fmt("%.3f x", c / d));
 }
 
 void Startup() {
@@ -418,6 +481,8 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
       g_rounds = std::atoi(argv[++i]);
+    } else if (a == "--print-lines" && i + 1 < argc) {
+      g_print_lines = std::atoi(argv[++i]);
     } else if (a == "--door" && i + 1 < argc) {
       g_door = argv[++i];
     } else {
@@ -433,6 +498,7 @@ int main(int argc, char** argv) {
        }},
       {"uart", [] { ListingThroughput(2, "the same through the UART driver"); }},
       {"startup", Startup},
+      {"print", PrintThroughput},
       {"log10",
        [] {
          ListingCost(10, 10, 1000000,
@@ -449,8 +515,8 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil", "uart",    "startup", "log10", "list1000",
-                         "memory", "carrier", "wait1",   "chat",  "wait225"};
+  const char* order[] = {"fossil",  "uart",  "startup", "log10",   "list1000", "memory",
+                         "carrier", "wait1", "chat",    "wait225", "print"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

@@ -82,8 +82,7 @@ class Door {
   }
   template <typename... Args>
   void PrintLn(fmt::format_string<Args...> format, Args&&... args) {
-    session_end::Output([&] { print::Print(static_cast<fmt::string_view>(format), args...); });
-    PrintLn();
+    session_end::Output([&] { print::PrintLine(static_cast<fmt::string_view>(format), args...); });
   }
   void PrintLn();                         // CR LF
   void PrintText(std::string_view text);  // caller text: no codes, controls as "?"

@@ -1,6 +1,11 @@
 #include "orvane/door/caller_screen.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "orvane/util/cp437.h"
 
@@ -14,6 +19,25 @@ constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kParamMost = 9999;
 // More parameters than any sequence the model acts on takes.
 constexpr size_t kParamsMost = 16;
+
+// How many of the first `n` bytes at `data` draw as characters (no control,
+// no DEL).
+size_t DrawnRun(const uint8_t* data, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a test: below 32 (unsigned) or 127.
+  const __m128i below = _mm_set1_epi8(31);
+  const __m128i del = _mm_set1_epi8(127);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+    const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, del)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (i < n && data[i] >= 32 && data[i] != 127) ++i;
+  return i;
+}
 
 int Clamp(int v, int lo, int hi) {
   return std::max(lo, std::min(v, hi));
@@ -109,12 +133,29 @@ void CallerScreen::Feed(std::string_view bytes) {
       case Mode::kText:
         if (b >= 32 && b != 127 && !utf8_) {
           // A run of characters drawn at once.
-          size_t n = 1;
-          while (i + n < bytes.size() && data[i + n] >= 32 && data[i + n] != 127) ++n;
+          const size_t n = 1 + DrawnRun(data + i + 1, bytes.size() - i - 1);
           PutRun(data + i, n);
           i += n - 1;
         } else if (b == 27) {
-          mode_ = Mode::kEscape;
+          // A sequence of parameters and its final byte all at hand (every
+          // colour sequence): read at once, as a byte at a time would.
+          const bool csi = i + 1 < bytes.size() && data[i + 1] == '[';
+          size_t k = i + 2;
+          while (csi && k < bytes.size() &&
+                 ((data[k] >= '0' && data[k] <= '9') || data[k] == ';')) {
+            ++k;
+          }
+          if (csi && k < bytes.size() && data[k] >= 0x40 && data[k] <= 0x7E) {
+            EscapeFinal('[');
+            if (!WholeParameters(data + i + 2, k - i - 2)) {
+              for (size_t j = i + 2; j < k; ++j) CsiParameter(data[j]);
+            }
+            mode_ = Mode::kText;
+            CsiFinal(data[k]);
+            i = k;
+          } else {
+            mode_ = Mode::kEscape;
+          }
         } else if (b < 32 || b == 127) {
           utf8_left_ = 0;
           Control(b);
@@ -128,16 +169,8 @@ void CallerScreen::Feed(std::string_view bytes) {
         EscapeFinal(b);
         break;
       case Mode::kCsi:
-        if (b >= '0' && b <= '9') {
-          if (params_.empty() || !param_started_) {
-            if (params_.size() < kParamsMost) params_.push_back(0);
-            param_started_ = true;
-          }
-          int& p = params_.back();
-          p = std::min(kParamMost, p * 10 + (b - '0'));
-        } else if (b == ';') {
-          if (!param_started_ && params_.size() < kParamsMost) params_.push_back(-1);
-          param_started_ = false;
+        if ((b >= '0' && b <= '9') || b == ';') {
+          CsiParameter(b);
         } else if (b >= '<' && b <= '?') {
           private_marker_ = true;
         } else if (b >= 0x20 && b <= 0x2F) {
@@ -165,6 +198,40 @@ void CallerScreen::Feed(std::string_view bytes) {
         break;
     }
   }
+}
+
+void CallerScreen::CsiParameter(uint8_t b) {
+  if (b == ';') {
+    if (!param_started_ && params_.size() < kParamsMost) params_.push_back(-1);
+    param_started_ = false;
+    return;
+  }
+  if (params_.empty() || !param_started_) {
+    if (params_.size() < kParamsMost) params_.push_back(0);
+    param_started_ = true;
+  }
+  int& p = params_.back();
+  p = std::min(kParamMost, p * 10 + (b - '0'));
+}
+
+bool CallerScreen::WholeParameters(const uint8_t* p, size_t n) {
+  int values[kParamsMost];
+  size_t count = 0;
+  for (size_t j = 0; j < n;) {
+    if (count == kParamsMost) return false;  // the byte-by-byte rules for more
+    if (p[j] == ';') {
+      values[count++] = -1;  // an empty parameter
+      ++j;
+      continue;
+    }
+    int v = 0;
+    for (; j < n && p[j] != ';'; ++j) v = std::min(kParamMost, v * 10 + (p[j] - '0'));
+    values[count++] = v;
+    if (j < n) ++j;  // the ";" that ends it
+  }
+  params_.assign(values, values + count);
+  param_started_ = n > 0 && p[n - 1] != ';';
+  return true;
 }
 
 void CallerScreen::FeedUtf8(uint8_t b) {
@@ -484,25 +551,32 @@ void CallerScreen::LineFeed() {
   }
 }
 
+// The rows kept move as one block: a door that prints line after line
+// scrolls once a line.
 void CallerScreen::ScrollUp(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
-  for (int r = top; r + n <= bottom; ++r) {
-    std::copy_n(&At(0, r + n), columns_, &At(0, r));
+  const int kept = bottom - top + 1 - n;
+  if (kept > 0) {
+    std::memmove(&At(0, top), &At(0, top + n),
+                 static_cast<size_t>(kept * columns_) * sizeof(ScreenCell));
   }
-  for (int r = bottom - n + 1; r <= bottom; ++r) Erase(r, 0, columns_ - 1);
+  std::fill_n(&At(0, bottom - n + 1), static_cast<size_t>(n * columns_), Blank());
 }
 
 void CallerScreen::ScrollDown(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
-  for (int r = bottom; r - n >= top; --r) {
-    std::copy_n(&At(0, r - n), columns_, &At(0, r));
+  const int kept = bottom - top + 1 - n;
+  if (kept > 0) {
+    std::memmove(&At(0, top + n), &At(0, top),
+                 static_cast<size_t>(kept * columns_) * sizeof(ScreenCell));
   }
-  for (int r = top; r < top + n; ++r) Erase(r, 0, columns_ - 1);
+  std::fill_n(&At(0, top), static_cast<size_t>(n * columns_), Blank());
 }
 
 void CallerScreen::Erase(int row, int from, int to) {
-  const ScreenCell blank = Blank();
-  for (int x = std::max(0, from); x <= std::min(to, columns_ - 1); ++x) At(x, row) = blank;
+  const int first = std::max(0, from);
+  const int last = std::min(to, columns_ - 1);
+  if (last >= first) std::fill_n(&At(first, row), static_cast<size_t>(last - first + 1), Blank());
 }
 
 }  // namespace orv

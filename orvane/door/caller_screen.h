@@ -73,6 +73,10 @@ class CallerScreen {
   void Put(uint8_t ch);
   void Control(uint8_t c);
   void EscapeFinal(uint8_t c);
+  void CsiParameter(uint8_t b);  // a digit or ";"
+  // A sequence's digits and ";"s read at once; false (nothing done) past
+  // the parameters kept.
+  bool WholeParameters(const uint8_t* p, size_t n);
   void CsiFinal(uint8_t c);
   void Rendition();
   void LineFeed();

@@ -1,5 +1,13 @@
 #include "orvane/door/print.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "orvane/doorkit/core/kit.h"
+#include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/doorkit/output/coded_text.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
@@ -115,6 +123,162 @@ void WriteStep(const TextStep& step) {
   }
 }
 
+// The door text and the argument texts of a formatted Print in order, each
+// non-empty stretch once.
+template <typename Fn>
+void ForEachSegment(const Formatted& f, Fn&& fn) {
+  const std::string_view out(f.out.data(), f.out.size());
+  size_t at = 0;
+  for (const Formatted::Field& field : f.fields) {
+    if (field.offset > at) fn(false, out.substr(at, field.offset - at));
+    at = field.offset;
+    if (field.length > 0) fn(true, std::string_view(f.texts.data() + field.start, field.length));
+  }
+  if (at < out.size()) fn(false, out.substr(at));
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The door text of one format, looked at once: its stretches between the
+// arguments as prepared colours and plain characters, when every stretch is
+// nothing else.
+class FormatPlan {
+ public:
+  FormatPlan(std::string_view door, const std::vector<Formatted::Field>& fields) : door_(door) {
+    offsets_.reserve(fields.size());
+    for (const Formatted::Field& field : fields) offsets_.push_back(field.offset);
+    // Every colour first, so the stretches can point at them.
+    std::vector<std::pair<size_t, size_t>> cuts;  // stretch: [from, to)
+    size_t from = 0;
+    for (size_t offset : offsets_) {
+      cuts.emplace_back(from, offset);
+      from = offset;
+    }
+    cuts.emplace_back(from, door_.size());
+    size_t colours = 0;
+    for (size_t i = 0; i + 1 < door_.size(); ++i) colours += door_[i] == '@';
+    colours_.reserve(colours);
+    stretches_.resize(cuts.size());
+    for (size_t k = 0; k < cuts.size() && prepared_; ++k) {
+      prepared_ =
+          Prepare(std::string_view(door_).substr(cuts[k].first, cuts[k].second - cuts[k].first),
+                  &stretches_[k]);
+    }
+  }
+
+  bool Prepared() const { return prepared_; }
+  // The same door text with its arguments at the same places.
+  bool Fits(const Formatted& f) const {
+    if (f.fields.size() != offsets_.size() || f.out.size() != door_.size()) return false;
+    if (std::memcmp(f.out.data(), door_.data(), door_.size()) != 0) return false;
+    for (size_t i = 0; i < offsets_.size(); ++i) {
+      if (f.fields[i].offset != offsets_[i]) return false;
+    }
+    return true;
+  }
+  // The door text before argument i (and, at Count(), after the last).
+  const CodedText& Stretch(size_t i) const { return stretches_[i]; }
+  size_t Count() const { return stretches_.size(); }
+
+ private:
+  // Whole colour codes (two hex digits) and characters the local screen
+  // draws as glyphs; anything else stays with the expansion.
+  bool Prepare(std::string_view text, CodedText* out) {
+    if (text.size() > static_cast<size_t>(Text::kMax)) return false;
+    out->Clear();
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] != '@') {
+        ++i;
+        continue;
+      }
+      const bool colour = i + 3 < text.size() && (text[i + 1] == 'X' || text[i + 1] == 'x') &&
+                          IsHexDigit(text[i + 2]) && IsHexDigit(text[i + 3]);
+      if (!colour) return false;
+      out->Append(text.substr(plain, i - plain));
+      colours_.emplace_back(Text(text.substr(i, 4)));
+      out->Append(colours_.back());
+      i += 4;
+      plain = i;
+    }
+    out->Append(text.substr(plain));
+    return out->Prepared();
+  }
+
+  std::string door_;
+  std::vector<size_t> offsets_;
+  std::vector<PreparedColour> colours_;
+  std::vector<CodedText> stretches_;
+  bool prepared_ = true;
+};
+
+// The plans of the formats seen, by the format's address: a format is a
+// literal in nearly every door; one made at run time is checked by its text.
+const FormatPlan& PlanOf(fmt::string_view format, const Formatted& f) {
+  constexpr size_t kSlots = 64;
+  static std::array<std::unique_ptr<FormatPlan>, kSlots> plans;
+  const auto address = reinterpret_cast<uintptr_t>(format.data());
+  std::unique_ptr<FormatPlan>& slot = plans[((address >> 3) ^ format.size()) % kSlots];
+  if (!slot || !slot->Fits(f)) {
+    slot = std::make_unique<FormatPlan>(std::string_view(f.out.data(), f.out.size()), f.fields);
+  }
+  return *slot;
+}
+
+constexpr int kCaptureLimit = 79;
+
+// What the pieces' DoorWrite and DoorWriteText calls would make of the line,
+// made at once: the local screen drawn from the parts, the caller's bytes and
+// the capture copy gathered, one write of each. False (nothing done) while a
+// sequence is open on the local screen: the bytes would go on with it.
+bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
+  if (!Ansi().AnsiPending.Empty()) return false;
+  // Room for the most the line can make; grown, never cut, so a line once
+  // warm writes into it straight.
+  static thread_local std::string bytes;
+  static thread_local std::string copy;
+  const size_t most = plan.Count() * CodedText::kMaxBytes + f.texts.size() + 2;
+  if (bytes.size() < most) bytes.resize(most);
+  char* const out = bytes.data();
+  size_t n = 0;
+  copy.clear();
+  const bool ansi = CallerHasAnsi();
+  const bool capture = Drop().CaptureOn();
+  for (size_t i = 0; i < plan.Count(); ++i) {
+    const CodedText& door = plan.Stretch(i);
+    if (!door.Source().Empty()) {
+      n += static_cast<size_t>(door.CallerBytes(ansi, out + n));
+      door.Draw(ansi);
+      if (capture) copy += door.CaptureCopy(kCaptureLimit).View();
+    }
+    if (i == f.fields.size()) break;
+    const Formatted::Field& field = f.fields[i];
+    if (field.length == 0) continue;
+    // DoorWriteText's: each control as "?", drawn as the plain characters it is.
+    const char* text = f.texts.data() + field.start;
+    char* const shown = out + n;
+    for (size_t k = 0; k < field.length; ++k) shown[k] = ShownControl(text[k]);
+    LocalPutRun(shown, field.length);
+    if (capture) copy.append(shown, field.length);
+    n += field.length;
+  }
+  if (line_end) {
+    out[n++] = '\r';
+    out[n++] = '\n';
+    LocalAnsiPut('\r');
+    LocalAnsiPut('\n');
+    if (capture) copy += "\r\n";
+    Prompt().clear();
+  } else {
+    ForEachSegment(
+        f, [](bool caller, std::string_view text) { AppendToPrompt(Prompt(), text, !caller); });
+  }
+  DoorWriteMade(std::string_view(out, n), copy);
+  return true;
+}
+
 }  // namespace
 
 Capture*& CurrentCapture() {
@@ -122,27 +286,28 @@ Capture*& CurrentCapture() {
   return capture;
 }
 
-std::vector<Segment> FormatSegments(fmt::string_view format, fmt::format_args original,
-                                    fmt::format_args wrapped) {
-  fmt::memory_buffer out;
+void FormatInto(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped,
+                Formatted* formatted) {
+  formatted->Clear();
   Capture capture;
-  capture.out = &out;
+  capture.formatted = formatted;
   capture.original = original;
   struct Restore {
     Capture* saved;
     ~Restore() { CurrentCapture() = saved; }
   } restore{CurrentCapture()};
   CurrentCapture() = &capture;
-  fmt::vformat_to(fmt::appender(out), format, wrapped);
+  fmt::vformat_to(fmt::appender(formatted->out), format, wrapped);
+}
 
+std::vector<Segment> FormatSegments(fmt::string_view format, fmt::format_args original,
+                                    fmt::format_args wrapped) {
+  Formatted f;
+  FormatInto(format, original, wrapped, &f);
   std::vector<Segment> segments;
-  size_t at = 0;
-  for (auto& [offset, text] : capture.fields) {
-    if (offset > at) segments.push_back({false, std::string(out.data() + at, offset - at)});
-    at = offset;
-    if (!text.empty()) segments.push_back({true, std::move(text)});
-  }
-  if (at < out.size()) segments.push_back({false, std::string(out.data() + at, out.size() - at)});
+  ForEachSegment(f, [&](bool caller, std::string_view text) {
+    segments.push_back({caller, std::string(text)});
+  });
   return segments;
 }
 
@@ -197,23 +362,40 @@ void WriteRawText(std::string_view text) {
   AppendToPrompt(Prompt(), text, false);
 }
 
-void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped) {
+void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args wrapped,
+            bool line_end) {
   if (session_end::Ended()) return;
-  std::vector<Segment> segments;
+  // A Print inside another (a door's own formatter, or a door callback the
+  // send runs) gets buffers of its own and goes the plain way: the kept
+  // buffers and plans belong to the outer one until it returns.
+  static thread_local int depth = 0;
+  static thread_local Formatted reused;
+  Formatted nested;
+  struct Depth {
+    Depth() { ++depth; }
+    ~Depth() { --depth; }
+  } in;
+  Formatted& f = depth == 1 ? reused : nested;
   try {
-    segments = FormatSegments(format, original, wrapped);
+    FormatInto(format, original, wrapped, &f);
   } catch (const fmt::format_error& e) {
     WriteCallerText("{bad format}");
     WriteLog(Text("Print: bad format: ") + e.what());
+    if (line_end) WriteDoorText("\r\n");
     return;
   }
-  for (const Segment& s : segments) {
-    if (s.caller) {
-      WriteCallerText(s.text);
-    } else {
-      WriteDoorText(s.text);
-    }
+  if (depth == 1) {
+    const FormatPlan& plan = PlanOf(format, f);
+    if (plan.Prepared() && WritePrepared(plan, f, line_end)) return;
   }
+  ForEachSegment(f, [](bool caller, std::string_view text) {
+    if (caller) {
+      WriteCallerText(text);
+    } else {
+      WriteDoorText(text);
+    }
+  });
+  if (line_end) WriteDoorText("\r\n");
 }
 
 const std::string& PromptLine() {

@@ -14,6 +14,17 @@
 #include "tests/support/process_runner.h"
 #include "orvane/door/testing.h"
 
+// A door's own type whose formatting prints: a Print inside a Print.
+struct PrintsWhenFormatted {};
+
+template <>
+struct fmt::formatter<PrintsWhenFormatted> : fmt::formatter<std::string_view> {
+  auto format(PrintsWhenFormatted, fmt::format_context& ctx) const -> decltype(ctx.out()) {
+    orv::print::Print("@X0C[inner {}]", 1);
+    return fmt::formatter<std::string_view>::format("x", ctx);
+  }
+};
+
 namespace orv {
 namespace {
 
@@ -203,6 +214,31 @@ TEST_F(PrintOnScreen, ThePromptLineIsWhatFollowsTheLastLineEnd) {
   print::Print("Menu\r\n@X0EYour choice, {}: ", "Ada@HANGUP@\x01");
   EXPECT_EQ(print::PromptLine(), "@X0EYour choice, Ada?HANGUP??: ");
   print::WriteRawText("\r\n");
+  EXPECT_EQ(print::PromptLine(), "");
+}
+
+// A format of colours and plain characters only goes out as one text: the
+// prompt line, the screen and the colours are what the codes read one by one
+// leave.
+TEST_F(PrintOnScreen, APlainFormatLeavesWhatTheCodesReadOneByOneLeave) {
+  print::Print("@X0EYour choice, {}: ", "Ada@HANGUP@\x01");
+  EXPECT_EQ(print::PromptLine(), "@X0EYour choice, Ada?HANGUP??: ");
+  EXPECT_EQ(Cells(1, 1, 30), "Your choice, Ada@HANGUP@?:    ");
+  EXPECT_EQ(Screen().AttrAt(1, 1), 0x0E);
+  print::PrintLine("@X1F{:>4}|{:<3}|", 7, "x");
+  EXPECT_EQ(print::PromptLine(), "");
+  EXPECT_EQ(Cells(1, 28, 10), "   7|x  | ");
+  EXPECT_EQ(Screen().AttrAt(28, 1), 0x1F);
+  EXPECT_EQ(Screen().CursorRow(), 2);
+  EXPECT_EQ(Screen().CursorColumn(), 1);
+}
+
+TEST_F(PrintOnScreen, APrintWhileAnArgumentIsFormattedGoesOutFirst) {
+  for (int i = 0; i < 2; ++i) print::PrintLine("@X0Aa{}b", PrintsWhenFormatted{});
+  EXPECT_EQ(Cells(1, 1, 12), "[inner 1]axb");
+  EXPECT_EQ(Cells(2, 1, 12), "[inner 1]axb");
+  EXPECT_EQ(Screen().AttrAt(1, 1), 0x0C);
+  EXPECT_EQ(Screen().AttrAt(10, 1), 0x0A);
   EXPECT_EQ(print::PromptLine(), "");
 }
 

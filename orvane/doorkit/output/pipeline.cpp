@@ -268,6 +268,17 @@ void DoorWriteSequence(const Text& bytes) {
   CallerSend(bytes);
 }
 
+void DoorWriteMade(std::string_view bytes, std::string_view capture) {
+  if (Drop().CaptureOn()) {
+    TextFile& file = Kit().Capture;
+    const int err = file.Write(capture);
+    if (err != kDosOk) RunError(err, Text(file.Path()));
+  }
+  for (size_t at = 0; at < bytes.size(); at += Text::kMax) {
+    CallerSend(Text(bytes.substr(at, Text::kMax)));
+  }
+}
+
 void DoorWriteRaw(const Text& text) {
   if (Drop().CaptureOn()) CaptureWrite(text.Str());
   for (char c : text.View()) Screen().Write(c);

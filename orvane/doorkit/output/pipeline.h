@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "orvane/util/text.h"
 
@@ -30,6 +31,10 @@ void DoorWriteRaw(const Text& text);
 // The door's own cursor and colour sequences (no code, no caller text):
 // drawn by the emulator and sent; the capture copy holds text only.
 void DoorWriteSequence(const Text& bytes);
+// A text whose local copy the writer has drawn itself and whose caller bytes
+// and capture copy it made (texts of prepared colours, caller texts with
+// their controls shown): the capture copy written, the bytes sent, any length.
+void DoorWriteMade(std::string_view bytes, std::string_view capture);
 void DoorWriteLnRaw(const Text& text);
 // The text the capture copy is expanded from: colour codes removed, at most
 // 79 characters.

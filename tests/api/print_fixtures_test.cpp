@@ -1,0 +1,148 @@
+// Door::PrintLn and Print with arguments, byte for byte: what the caller
+// receives, the capture file and the final local screen of the test door's
+// "lines", against copies recorded from the door in fixtures/.
+//
+// After a change meant to alter the output, record again with
+// ORV_RECORD_PRINT_FIXTURES=1 (the recording run skips its checks) and read
+// the difference in the fixtures before committing them.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/support/board.h"
+
+namespace orv::test {
+namespace {
+
+struct Outcome {
+  RunResult run;
+  std::string caller;
+  std::string capture;
+  std::string screen;
+};
+
+// Runs the test door with a caller on a socket pair who reads everything.
+Outcome RunLines(const TestBoard& board) {
+  Outcome out;
+  int line[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0) return out;
+  const int caller = line[0];
+  const int door_end = line[1];
+  board.Write();
+  std::remove(board.Path("ORVCAP.1").c_str());
+  std::remove(board.ScreenDumpPath().c_str());
+  RunOptions options;
+  options.args = {"1"};
+  options.env = board.Env();
+  options.env["ORV_TEST_OUTPUT"] = "lines";
+  // The measured heap differs between builds and runs.
+  options.env["ORVANE_STATUS_HEAP"] = "118";
+  options.env["ORVANE_COM1"] = "fd:" + std::to_string(door_end);
+  options.cwd = board.dir.Path();
+  options.keep_fds = {door_end};
+  std::atomic<bool> done{false};
+  std::thread door([&] {
+    out.run = RunProgram(ORV_API_OUTPUT_DOOR, options);
+    done = true;
+  });
+  char buffer[4096];
+  for (;;) {
+    const bool ended = done;
+    pollfd p{caller, POLLIN, 0};
+    while (poll(&p, 1, ended ? 0 : 20) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = read(caller, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.caller.append(buffer, static_cast<size_t>(n));
+    }
+    if (ended) break;
+  }
+  door.join();
+  close(caller);
+  close(door_end);
+  out.capture = ReadFile(board.Path("ORVCAP.1"));
+  out.screen = ReadFile(board.ScreenDumpPath());
+  return out;
+}
+
+std::string FixturePath(const char* name, const char* kind) {
+  return std::string(ORV_SOURCE_DIR) + "/tests/api/fixtures/" + name + "." + kind;
+}
+
+// Where two byte strings first part, with a little of each around it.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+  size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  auto around = [at](const std::string& s) {
+    const size_t from = at < 20 ? 0 : at - 20;
+    std::string shown;
+    for (char c : s.substr(from, 40)) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 32 || b >= 127) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        shown += hex;
+      } else {
+        shown += c;
+      }
+    }
+    return shown;
+  };
+  return "first difference at byte " + std::to_string(at) + " of " + std::to_string(want.size()) +
+         " (got " + std::to_string(got.size()) + ")\n  recorded: " + around(want) +
+         "\n  now:      " + around(got);
+}
+
+TEST(PrintFixtures, CallerCaptureAndScreenAsRecorded) {
+  const bool record = std::getenv("ORV_RECORD_PRINT_FIXTURES") != nullptr;
+  const struct {
+    const char* name;
+    const char* graphics;
+    uint8_t comm_type;  // 1 FOSSIL, 2 UART
+  } cases[] = {
+      {"print_ansi_fossil", "ANS", 1},
+      {"print_plain_fossil", "ASC", 1},
+      {"print_ansi_uart", "ans", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBoard board;
+    board.config.SetBaudRate(38400);
+    board.config.SetPortNumber(1);
+    board.config.SetCommType(c.comm_type);
+    board.drop.SetLocalSession(false);
+    board.drop.SetGraphicsMode(Text(c.graphics));
+    board.drop.SetCaptureOn(true);
+    board.drop.SetUserName("Ada Byron");
+
+    const Outcome got = RunLines(board);
+    ASSERT_EQ(got.run.exit_code, 0) << got.run.err;
+    ASSERT_FALSE(got.caller.empty());
+    ASSERT_FALSE(got.capture.empty());
+    ASSERT_FALSE(got.screen.empty());
+    const struct {
+      const char* kind;
+      const std::string& bytes;
+    } parts[] = {{"caller", got.caller}, {"capture", got.capture}, {"screen", got.screen}};
+    for (const auto& part : parts) {
+      const std::string path = FixturePath(c.name, part.kind);
+      if (record) {
+        WriteFile(path, part.bytes);
+        continue;
+      }
+      ASSERT_TRUE(PathExists(path)) << path;
+      const std::string want = ReadFile(path);
+      EXPECT_TRUE(want == part.bytes) << part.kind << ": " << FirstDifference(want, part.bytes);
+    }
+  }
+  if (record) GTEST_SKIP() << "fixtures recorded in tests/api/fixtures/";
+}
+
+}  // namespace
+}  // namespace orv::test
