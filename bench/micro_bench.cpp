@@ -64,7 +64,8 @@ double CopyPerPass(size_t bytes) {
 
 // A full screen drawn through the door's screen calls: every row from its
 // first column, eight runs of ten characters in colours of their own.
-void RedrawThroughCalls() {
+// Not inlined: an instruction count names each side by its function.
+__attribute__((noinline)) void RedrawThroughCalls() {
   static const char kText[] = "Sample row";
   for (int row = 1; row <= 25; ++row) {
     orv::screen::MoveTo(1, row);
@@ -83,6 +84,12 @@ std::string& Captured() {
 
 void Capture(std::string_view bytes) {
   Captured().append(bytes);
+}
+
+__attribute__((noinline)) void RedrawRaw(const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size(); at += 255) {
+    orv::DoorWriteSequence(orv::Text(std::string_view(bytes).substr(at, 255)));
+  }
 }
 
 void Row(const char* figure, double bytes, double stage_s, double copy_s) {
@@ -141,11 +148,7 @@ int main(int argc, char** argv) {
     const std::string bytes = Captured();
     orv::screen::Watch(80, 25);
     const double calls = TimePerPass(RedrawThroughCalls);
-    const double raw = TimePerPass([&] {
-      for (size_t at = 0; at < bytes.size(); at += 255) {
-        orv::DoorWriteSequence(orv::Text(std::string_view(bytes).substr(at, 255)));
-      }
-    });
+    const double raw = TimePerPass([&] { RedrawRaw(bytes); });
     std::printf("| 80x25 cells redrawn through MoveTo, Colour and caller text, against the same "
                 "bytes written raw | %.1f us | %.1f us | %.2f x |\n",
                 calls * 1e6, raw * 1e6, calls / raw);

@@ -153,33 +153,36 @@ void AppendColour(std::string* out, const CallerScreen& from, uint8_t to) {
   if (from.Attribute() == to) return;
   const bool bright = (to & 8) != 0, blink = (to & 0x80) != 0;
   const char fg = kAnsiDigit[to & 7], bg = kAnsiDigit[(to >> 4) & 7];
-  std::string reset = "\x1b[0";
-  if (bright) reset += ";1";
-  if (blink) reset += ";5";
-  if (fg != '7') reset += std::string(";3") + fg;
-  if (bg != '0') reset += std::string(";4") + bg;
-  reset += "m";
-
+  // Built in place: a colour goes out with nearly every run of text.
+  char bytes[20] = {'\x1b', '['};
+  size_t n = 2;
+  const auto add = [&](char a, char b) {
+    if (n > 2) bytes[n++] = ';';
+    bytes[n++] = a;
+    if (b != 0) bytes[n++] = b;
+  };
+  const size_t reset_size = 4 + (bright ? 2 : 0) + (blink ? 2 : 0) + (fg != '7' ? 3 : 0) +
+                            (bg != '0' ? 3 : 0);
   const CallerScreen::Pen& pen = from.CurrentPen();
-  const bool can_change =
-      !pen.reverse && !pen.bright_fg && (!pen.bold || bright) && (!pen.blink || blink);
-  if (can_change) {
-    std::string params;
-    auto add = [&params](std::string_view p) {
-      if (!params.empty()) params.push_back(';');
-      params.append(p);
-    };
-    if (bright && !pen.bold) add("1");
-    if (blink && !pen.blink) add("5");
-    if (fg != static_cast<char>('0' + pen.fg)) add(std::string("3") + fg);
-    if (bg != static_cast<char>('0' + pen.bg)) add(std::string("4") + bg);
-    const std::string change = "\x1b[" + params + "m";
-    if (change.size() < reset.size()) {
-      out->append(change);
+  if (!pen.reverse && !pen.bright_fg && (!pen.bold || bright) && (!pen.blink || blink)) {
+    if (bright && !pen.bold) add('1', 0);
+    if (blink && !pen.blink) add('5', 0);
+    if (fg != static_cast<char>('0' + pen.fg)) add('3', fg);
+    if (bg != static_cast<char>('0' + pen.bg)) add('4', bg);
+    if (n + 1 < reset_size) {
+      bytes[n++] = 'm';
+      out->append(bytes, n);
       return;
     }
+    n = 2;
   }
-  out->append(reset);
+  add('0', 0);
+  if (bright) add('1', 0);
+  if (blink) add('5', 0);
+  if (fg != '7') add('3', fg);
+  if (bg != '0') add('4', bg);
+  bytes[n++] = 'm';
+  out->append(bytes, n);
 }
 
 void Drawing::MoveTo(int col, int row) {
