@@ -103,6 +103,26 @@ void CodedText::Draw(bool ansi) const {
   }
 }
 
+int CodedText::Show(bool ansi, char* out) const {
+  int n = 0;
+  for (int i = 0; i < part_count_; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    if (part.colour == nullptr) {
+      const char* chars = source_.Data() + part.start;
+      std::memcpy(out + n, chars, part.length);
+      n += part.length;
+      LocalPutRun(chars, part.length);
+    } else if (ansi) {
+      const PreparedColour& colour = *part.colour;
+      const std::string_view bytes = colour.AnsiBytes();
+      std::memcpy(out + n, bytes.data(), bytes.size());
+      n += static_cast<int>(bytes.size());
+      for (int c = 0; c < colour.CodeCount(); ++c) LocalAnsiColour(colour.Code(c));
+    }
+  }
+  return n;
+}
+
 Text CodedText::CaptureCopy(int limit) const {
   Text copy;
   for (int i = 0; i < part_count_ && copy.Length() < limit; ++i) {

@@ -67,6 +67,8 @@ class CodedText {
   int CallerBytes(bool ansi, char* out) const;
   // Draws it on the local screen as the emulator draws CallerBytes.
   void Draw(bool ansi) const;
+  // CallerBytes and Draw in one pass over the parts.
+  int Show(bool ansi, char* out) const;
   // The capture copy: the plain characters, at most `limit` of them.
   Text CaptureCopy(int limit) const;
 

@@ -199,8 +199,7 @@ bool LineFits(std::span<const CodedText> pieces, std::span<const bool> from_reco
 }
 
 void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
-  out->length += text.CallerBytes(ansi, out->bytes + out->length);
-  text.Draw(ansi);
+  out->length += text.Show(ansi, out->bytes + out->length);
   if (capture) out->capture += PreparedCaptureCopy(text);
 }
 
@@ -215,10 +214,14 @@ void AddCallerText(const Text& text, bool capture, LineOut* out) {
   out->length += static_cast<int>(n);
 }
 
+// The row's bytes and its line end in one send.
 void SendLine(const LineOut& out) {
-  for (int at = 0; at < out.length; at += Text::kMax) {
-    const int n = out.length - at < Text::kMax ? out.length - at : Text::kMax;
-    SendBytes(out.bytes + at, n);
+  const std::string_view bytes(out.bytes, static_cast<size_t>(out.length));
+  if (!Drop().LocalSession()) {
+    ComSendLine(bytes);
+  } else {
+    ComWatchLocal(bytes);
+    ComWatchLocal("\r\n");
   }
 }
 
@@ -252,7 +255,6 @@ void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_r
   ScreenNewLine();
   if (capture) CaptureWrite(out.capture + "\r\n");
   SendLine(out);
-  CallerSendLn(Text());
   CountLine();
 }
 

@@ -56,6 +56,8 @@ Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
   out_socket_ = IsSocket(out_fd_);
   if (!out_socket_) own_writer_fd_ = OwnNonBlockingWriter(out_fd_, &out_nonblocking_);
   is_tty_ = isatty(in_fd_) != 0;
+  // A terminal keeps the small block: larger writes gain it nothing, as
+  // the kernel takes a terminal's output in small pieces anyway.
   if (out_socket_ || (out_nonblocking_ && !isatty(out_fd_))) block_ = kStreamBlock;
   ring_mask_ = 2 * block_ - 1;
   ring_.reset(new char[2 * block_]);
