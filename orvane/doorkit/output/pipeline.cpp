@@ -182,7 +182,7 @@ namespace {
 // written.
 struct LineOut {
   static constexpr int kMaxBytes = 8192;
-  char bytes[kMaxBytes];
+  char bytes[kMaxBytes + CodedText::kShowSlack];
   int length = 0;
   std::string capture;
 };
@@ -198,9 +198,14 @@ bool LineFits(std::span<const CodedText> pieces, std::span<const bool> from_reco
   return bytes <= LineOut::kMaxBytes;
 }
 
+// The capture copy apart: a row without one then costs no more than Show.
+void AddCapture(const CodedText& text, LineOut* out) {
+  out->capture += PreparedCaptureCopy(text);
+}
+
 void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
   out->length += text.Show(ansi, out->bytes + out->length);
-  if (capture) out->capture += PreparedCaptureCopy(text);
+  if (capture) AddCapture(text, out);
 }
 
 // ControlsShown straight into the line's bytes.
