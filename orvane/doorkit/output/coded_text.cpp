@@ -73,7 +73,8 @@ void CodedText::Append(char c) {
   if (static_cast<unsigned char>(c) <= 27 || c == '@') prepared_ = false;
   ++ansi_length_;
   if (part_count_ > 0 && parts_[part_count_ - 1u].colour == nullptr) {
-    ++parts_[part_count_ - 1u].length;
+    parts_[part_count_ - 1u].length =
+        static_cast<uint8_t>(source_.Length() - parts_[part_count_ - 1u].start);
     return;
   }
   if (part_count_ == kMaxParts) {
