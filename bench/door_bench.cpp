@@ -221,9 +221,8 @@ double RunOnStream(const Board& b, int calls, bool terminal, size_t* bytes = nul
 void StreamListing(bool terminal) {
   constexpr int kCalls = 30000;
   Board b(1, kCalls + kCalls / 15 + 16);
-  const char* figure = terminal
-                           ? "the listing on a terminal (`stdio`), against the socket line"
-                           : "the listing on a pipe (`stdio`), against the socket line";
+  const char* figure = terminal ? "the listing on a terminal (`stdio`), against the socket line"
+                                : "the listing on a pipe (`stdio`), against the socket line";
   auto line = [&](int fd) { return b.Options(fd, {"1", std::to_string(kCalls)}); };
   size_t bytes = 0;
   if (RunOnStream(b, kCalls, terminal, &bytes) == 0 || bytes == 0) {
@@ -535,7 +534,7 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil", "uart",  "pipe",  "tty",     "startup", "log10",
+  const char* order[] = {"fossil",   "uart",   "pipe",    "tty",   "startup", "log10",
                          "list1000", "memory", "carrier", "wait1", "chat",    "wait225"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {

@@ -177,9 +177,12 @@ TEST(LineOverSocket, BytesAtOnceAreTheBytesOneByOne) {
     const char* name;
     bool telnet, utf8;
     const std::string* text;
-  } cases[] = {{"plain", false, false, &plain},     {"plain, high bytes", false, false, &high},
-               {"telnet", true, false, &plain},     {"telnet, a 255", true, false, &with_iac},
-               {"telnet, high bytes", true, false, &high}, {"UTF-8", false, true, &high},
+  } cases[] = {{"plain", false, false, &plain},
+               {"plain, high bytes", false, false, &high},
+               {"telnet", true, false, &plain},
+               {"telnet, a 255", true, false, &with_iac},
+               {"telnet, high bytes", true, false, &high},
+               {"UTF-8", false, true, &high},
                {"telnet and UTF-8", true, true, &with_iac}};
   const size_t pieces[] = {1, 7, 255, 5000, 33000, 1, 254};
   for (const Case& c : cases) {

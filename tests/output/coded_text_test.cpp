@@ -288,12 +288,14 @@ TEST_F(CodedTextTest, OneCharacterAppendsAsItsString) {
 // than its slack past them; runs of every length up to past the slack.
 TEST_F(CodedTextTest, ShowIsCallerBytesAndDraw) {
   const PreparedColour colours[] = {PreparedColour(Text("@X1F")),
-                                    PreparedColour(Text("@X0E@X40@X8C")), PreparedColour(Text("@X07"))};
+                                    PreparedColour(Text("@X0E@X40@X8C")),
+                                    PreparedColour(Text("@X07"))};
   CodedText coded;
   for (int run = 1; run <= 20; ++run) {
     coded.Clear();
     coded.Append(colours[run % 3]);
-    coded.Append(std::string_view(std::string(static_cast<size_t>(run), static_cast<char>('a' + run))));
+    coded.Append(
+        std::string_view(std::string(static_cast<size_t>(run), static_cast<char>('a' + run))));
     coded.Append(colours[(run + 1) % 3]);
     coded.Append('.');
     ASSERT_TRUE(coded.Prepared()) << run;
@@ -311,9 +313,11 @@ TEST_F(CodedTextTest, ShowIsCallerBytesAndDraw) {
       const Written shown = Run("show.cap", "", [&] { n_got = coded.Show(ansi, got.data()); });
       ExpectSame(shown, drawn);
       ASSERT_EQ(n_got, n_want);
-      EXPECT_EQ(got.substr(0, static_cast<size_t>(n_got)), std::string(want, static_cast<size_t>(n_want)));
-      EXPECT_EQ(got.substr(static_cast<size_t>(n_got + CodedText::kShowSlack)),
-                std::string(got.size() - static_cast<size_t>(n_got + CodedText::kShowSlack), kUntouched));
+      EXPECT_EQ(got.substr(0, static_cast<size_t>(n_got)),
+                std::string(want, static_cast<size_t>(n_want)));
+      EXPECT_EQ(
+          got.substr(static_cast<size_t>(n_got + CodedText::kShowSlack)),
+          std::string(got.size() - static_cast<size_t>(n_got + CodedText::kShowSlack), kUntouched));
     }
   }
 }

@@ -85,8 +85,7 @@ inline void EnableInterrupts() {
 inline bool CheapInterruptFlagFree() {
   using namespace hardware_detail;
   return g_fast_flow.load(std::memory_order_relaxed) == FlowMark() &&
-         !g_logging.load(std::memory_order_relaxed) &&
-         !g_fast_held.load(std::memory_order_relaxed);
+         !g_logging.load(std::memory_order_relaxed) && !g_fast_held.load(std::memory_order_relaxed);
 }
 // Runs `f` with the interrupts disabled the cheap way and enables them after,
 // for a flow that CheapInterruptFlagFree let. False, having run nothing,
