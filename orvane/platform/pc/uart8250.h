@@ -63,7 +63,9 @@ class Uart8250 {
   // returns how many went: the driver sends that one access by access.
   // Only the sending flow changes MCR, LCR and the room, so they are read
   // once, and so is CTS on a line without modem lines (it stays up, lost or
-  // not); a tty's CTS and XOFF can change between characters.
+  // not); a tty's CTS and XOFF can change between characters. The THR
+  // writes of a run reach the line together as it ends, as from a FIFO:
+  // one store that shows them to the line's writer instead of one each.
   template <class Paused, class HeldOff>
   size_t SendRun(uint8_t mcr, bool need_cts, const char* text, size_t n, Paused paused,
                  HeldOff held_off) {
@@ -71,19 +73,22 @@ class Uart8250 {
         (lcr_.load(std::memory_order_relaxed) & kDlab))
       return 0;
     const uint32_t credit = send_credit_.load(std::memory_order_relaxed);
-    const size_t most = n < credit ? n : credit;
-    Line* const line = line_;
-    const bool cts_each = need_cts && line->HasModemLines();
+    size_t most = n < credit ? n : credit;
+    if (most > kRunChars) most = kRunChars;
+    const bool cts_each = need_cts && line_->HasModemLines();
     if (need_cts && !cts_each && !(ModemStatus() & kCts)) return 0;
+    char fifo[kRunChars];
     size_t sent = 0;
     while (sent < most) {
       if (paused() || (cts_each && !(ModemStatus() & kCts))) break;
-      const auto c = static_cast<uint8_t>(text[sent]);
-      bool started = false;
-      if (!held_off([line, c, &started] { started = line->Send(c); })) break;
-      if (started) WakeUnlessWatching();
+      const char c = text[sent];
+      char* const slot = fifo + sent;
+      if (!held_off([slot, c] { *slot = c; })) break;
       ++sent;
     }
+    // The first bytes of a block ask the thread to write them out once they
+    // have waited, as a THR write's do.
+    if (sent != 0 && line_->SendBytes(fifo, sent)) WakeUnlessWatching();
     send_credit_.store(credit - static_cast<uint32_t>(sent), std::memory_order_relaxed);
     return sent;
   }
@@ -105,6 +110,9 @@ class Uart8250 {
   // One character queued may grow to this many bytes (UTF-8, and the home
   // sequence after a clear screen).
   static constexpr size_t kMostBytesPerChar = 8;
+  // The most characters SendRun takes at once; the room is at most a block
+  // of them anyway.
+  static constexpr size_t kRunChars = 512;
   static constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
 
   // Counts the characters the line takes from now on before its room must
