@@ -1,6 +1,7 @@
 // The real door, timed from outside as a board runs it, each figure beside a
 // reference run in the same rounds: the listing to a socket-pair caller
-// against `cat` of the same bytes, start-up against /bin/true, long call logs
+// against `cat` of the same bytes, the listing on a pipe or a terminal
+// against the socket line, start-up against /bin/true, long call logs
 // against short ones, and the processor time of doors waiting for a key.
 // Prints one table row per figure: figure | door | reference | ratio.
 //
