@@ -120,7 +120,7 @@ std::string Fmt(const char* format, double v) {
 
 // Profiling (ORV_BENCH_WRAP set): one run of the door under the given
 // command, nothing timed.
-bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
+bool ProfileRun(const std::function<void()>& run) {
   const char* wrap = std::getenv("ORV_BENCH_WRAP");
   if (wrap == nullptr) return false;
   for (const char* p = wrap; *p;) {
@@ -129,9 +129,13 @@ bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
     if (n) WrapCommand().emplace_back(p, n);
     p += n + (e ? 1 : 0);
   }
-  RunOnLine(g_door, door);
+  run();
   WrapCommand().clear();
   return true;
+}
+
+bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
+  return ProfileRun([&] { RunOnLine(g_door, door); });
 }
 
 void ListingThroughput(int comm_type, const char* figure) {
@@ -225,6 +229,7 @@ void StreamListing(bool terminal) {
   const char* figure = terminal ? "the listing on a terminal (`stdio`), against the socket line"
                                 : "the listing on a pipe (`stdio`), against the socket line";
   auto line = [&](int fd) { return b.Options(fd, {"1", std::to_string(kCalls)}); };
+  if (ProfileRun([&] { RunOnStream(b, kCalls, terminal); })) return;
   size_t bytes = 0;
   if (RunOnStream(b, kCalls, terminal, &bytes) == 0 || bytes == 0) {
     Row(figure, "did not run", "-", "-");
