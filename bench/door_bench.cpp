@@ -1,6 +1,7 @@
 // The real door, timed from outside as a board runs it, each figure beside a
 // reference run in the same rounds: the listing to a socket-pair caller
-// against `cat` of the same bytes, start-up against /bin/true, long call logs
+// against `cat` of the same bytes, the listing on a pipe or a terminal
+// against the socket line, start-up against /bin/true, long call logs
 // against short ones, and the processor time of doors waiting for a key.
 // Prints one table row per figure: figure | door | reference | ratio.
 //
@@ -120,7 +121,7 @@ std::string Fmt(const char* format, double v) {
 
 // Profiling (ORV_BENCH_WRAP set): one run of the door under the given
 // command, nothing timed.
-bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
+bool ProfileRun(const std::function<void()>& run) {
   const char* wrap = std::getenv("ORV_BENCH_WRAP");
   if (wrap == nullptr) return false;
   for (const char* p = wrap; *p;) {
@@ -129,9 +130,13 @@ bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
     if (n) WrapCommand().emplace_back(p, n);
     p += n + (e ? 1 : 0);
   }
-  RunOnLine(g_door, door);
+  run();
   WrapCommand().clear();
   return true;
+}
+
+bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
+  return ProfileRun([&] { RunOnLine(g_door, door); });
 }
 
 void ListingThroughput(int comm_type, const char* figure) {
@@ -217,6 +222,90 @@ void PrintThroughput() {
                                : Fmt("%.2f heap allocations a line", allocations / lines);
   Row(figure, Fmt("%.1f MB/s", mb / d) + ", " + heap, Fmt("%.0f MB/s", mb / c),
       Fmt("%.3f x", c / d));
+}
+
+// The door with its line on its standard streams (ORVANE_COM1=stdio): a
+// pipe each way, or a pseudo-terminal as both; the caller's key waits before
+// it starts and one more goes at its first byte, as on the socket line. The
+// caller reads until the door's end closes its side. Seconds from the start
+// to the exit, 0 when it could not run.
+double RunOnStream(const Board& b, int calls, bool terminal, size_t* bytes = nullptr) {
+  SpawnOptions o = b.Options(-1, {"1", std::to_string(calls)});
+  o.env["ORVANE_COM1"] = "stdio";
+  o.keep_fds.clear();
+  int key = -1, out = -1, in_r = -1, out_w = -1;
+  orv::test::PtyPair pty;
+  if (terminal) {
+    if (!orv::test::OpenPtyPair(25, 80, &pty)) return 0;
+    key = out = pty.master;
+    o.stdin_fd = o.stdout_fd = pty.slave;
+  } else {
+    int in[2], to[2];
+    if (pipe(in) != 0) return 0;
+    if (pipe(to) != 0) {
+      close(in[0]);
+      close(in[1]);
+      return 0;
+    }
+    in_r = in[0];
+    key = in[1];
+    out = to[0];
+    out_w = to[1];
+    o.stdin_fd = in_r;
+    o.stdout_fd = out_w;
+  }
+  (void)!write(key, "\r", 1);
+  const Spawned s = Spawn(g_door, o);
+  // Only the door holds its ends now: the caller's read ends with it.
+  if (terminal) {
+    close(pty.slave);
+  } else {
+    close(in_r);
+    close(out_w);
+  }
+  size_t got = 0;
+  char buf[65536];
+  for (ssize_t n; (n = read(out, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;  // a terminal whose other side closed reads EIO
+    }
+    if (got == 0) (void)!write(key, "\r", 1);
+    got += static_cast<size_t>(n);
+  }
+  const Ended end = Reap(s);
+  if (terminal) {
+    close(pty.master);
+  } else {
+    close(key);
+    close(out);
+  }
+  if (bytes != nullptr) *bytes = got;
+  return end.wall;
+}
+
+// The listing on a pipe or a terminal (FOSSIL), against the same door on a
+// socket-pair line; the ratio is the socket's time over the stream's.
+void StreamListing(bool terminal) {
+  constexpr int kCalls = 30000;
+  Board b(1, kCalls + kCalls / 15 + 16);
+  const char* figure = terminal ? "the listing on a terminal (`stdio`), against the socket line"
+                                : "the listing on a pipe (`stdio`), against the socket line";
+  auto line = [&](int fd) { return b.Options(fd, {"1", std::to_string(kCalls)}); };
+  if (ProfileRun([&] { RunOnStream(b, kCalls, terminal); })) return;
+  size_t bytes = 0;
+  if (RunOnStream(b, kCalls, terminal, &bytes) == 0 || bytes == 0) {
+    Row(figure, "did not run", "-", "-");
+    return;
+  }
+  std::vector<double> stream_t, line_t;
+  for (int i = 0; i < g_rounds; ++i) {
+    stream_t.push_back(RunOnStream(b, kCalls, terminal));
+    line_t.push_back(RunOnLine(g_door, line).end.wall);
+  }
+  const double mb = static_cast<double>(bytes) / 1e6;
+  const double d = Median(stream_t), r = Median(line_t);
+  Row(figure, Fmt("%.1f MB/s", mb / d), Fmt("%.1f MB/s", mb / r), Fmt("%.2f x", r / d));
 }
 
 void Startup() {
@@ -497,6 +586,8 @@ int main(int argc, char** argv) {
                            "against `cat` of the same bytes into a socket pair");
        }},
       {"uart", [] { ListingThroughput(2, "the same through the UART driver"); }},
+      {"pipe", [] { StreamListing(false); }},
+      {"tty", [] { StreamListing(true); }},
       {"startup", Startup},
       {"print", PrintThroughput},
       {"log10",
@@ -515,8 +606,9 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil",  "uart",  "startup", "log10",   "list1000", "memory",
-                         "carrier", "wait1", "chat",    "wait225", "print"};
+  const char* order[] = {"fossil",   "uart",   "pipe",    "tty",   "startup", "log10",
+                         "list1000", "memory", "carrier", "wait1", "chat",    "wait225",
+                         "print"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

@@ -3,9 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "orvane/platform/line/line_backend.h"
@@ -153,9 +155,54 @@ TEST(LineOverSocket, QueuesOutputUntilFlushOrFullBlock) {
   EXPECT_EQ(pair.Receive(50), "");
   line->Flush();
   EXPECT_EQ(pair.Receive(), "a");
-  for (size_t i = 0; i < Line::kOutputBlock; ++i) line->Send('b');
+  // A socket's block is the stream one: larger writes than a terminal's.
+  ASSERT_EQ(line->OutputBlock(), Line::kStreamBlock);
+  for (size_t i = 0; i < line->OutputBlock(); ++i) line->Send('b');
   EXPECT_FALSE(line->OutputPending());
-  EXPECT_EQ(pair.Receive().size(), Line::kOutputBlock);
+  EXPECT_EQ(pair.Receive().size(), line->OutputBlock());
+}
+
+// A text handed over at once reaches the peer as the same bytes sent one by
+// one would: plain, telnet with and without a 255 in it, UTF-8; in pieces
+// that start blocks, cross them and wrap the ring.
+TEST(LineOverSocket, BytesAtOnceAreTheBytesOneByOne) {
+  std::string plain, with_iac, high;
+  for (int i = 0; i < 40000; ++i) {
+    plain += static_cast<char>('a' + i % 26);
+    with_iac += static_cast<char>(i % 997 == 0 ? 0xFF : 'A' + i % 26);
+    high += static_cast<char>(i % 5 == 0 ? 0xB0 + i % 40 : '0' + i % 10);
+  }
+  high += "\x1B[2J";  // UTF-8 lines home the cursor after a clear screen
+  struct Case {
+    const char* name;
+    bool telnet, utf8;
+    const std::string* text;
+  } cases[] = {{"plain", false, false, &plain},
+               {"plain, high bytes", false, false, &high},
+               {"telnet", true, false, &plain},
+               {"telnet, a 255", true, false, &with_iac},
+               {"telnet, high bytes", true, false, &high},
+               {"UTF-8", false, true, &high},
+               {"telnet and UTF-8", true, true, &with_iac}};
+  const size_t pieces[] = {1, 7, 255, 5000, 33000, 1, 254};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocketPair at_once, one_by_one;
+    auto a = Line::FromFd(at_once.door, c.telnet, c.utf8, true);
+    auto b = Line::FromFd(one_by_one.door, c.telnet, c.utf8, true);
+    size_t at = 0;
+    for (size_t i = 0; at < c.text->size(); ++i) {
+      const size_t n = std::min(pieces[i % std::size(pieces)], c.text->size() - at);
+      a->SendBytes(c.text->data() + at, n);
+      at += n;
+    }
+    for (const char ch : *c.text) b->Send(static_cast<uint8_t>(ch));
+    a->Flush();
+    b->Flush();
+    const std::string got = at_once.Receive(), want = one_by_one.Receive();
+    EXPECT_GT(want.size(), c.text->size() - 1);
+    EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
+  }
 }
 
 TEST(LineOverSocket, EndOfFileIsLostCarrierAndSendsStillReturn) {
@@ -266,6 +313,8 @@ TEST(LineOverPipeOrTerminal, WritesWhatTheKernelTakesAtOnce) {
     }
     ASSERT_GE(write_end, 0);
     auto line = Line::FromFd(write_end, false, false, true);
+    // A terminal keeps the small block; a pipe is written as a socket is.
+    EXPECT_EQ(line->OutputBlock(), terminal ? Line::kOutputBlock : Line::kStreamBlock);
     const std::string block = Pattern(Line::kOutputBlock - 100);
     for (const char c : block) line->Send(static_cast<uint8_t>(c));
     ASSERT_NE(WriteCalls(), -1);

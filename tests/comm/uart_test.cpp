@@ -313,6 +313,48 @@ TEST_F(UartTest, SendRaisesTheModemLinesAndReachesTheCaller) {
   EXPECT_EQ(pair_->Receive(), "hello");
 }
 
+// A text many times the transmit room, sent in runs: every character once
+// and in order, as its line encodes it; with the log on, each character
+// is the same six accesses.
+TEST_F(UartTest, TextPastTheRoomArrivesWholeAndEachCharacterIsItsAccesses) {
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "bytes");
+    Fresh(false);
+    pair_ = std::make_unique<SocketPair>();
+    LinesSetForTests(1, Line::FromFd(pair_->door, false, utf8, true));
+    OpenCom1();
+    std::string text, expected;
+    for (int i = 0; i < 30000; ++i) {
+      const auto c = static_cast<uint8_t>(i % 7 == 0 ? 0xB0 + i % 40 : 'a' + i % 26);
+      text += static_cast<char>(c);
+      if (utf8 && c >= 0x80) {
+        Utf8Encode(c, &expected);
+      } else {
+        expected += static_cast<char>(c);
+      }
+    }
+    UartSendText(text);
+    LineForPort(1)->Flush();
+    EXPECT_TRUE(pair_->Receive() == expected);
+
+    HardwareLogStart();
+    UartSendText("hey");
+    const auto log = HardwareLogTake();
+    ASSERT_EQ(log.size(), 18u);
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const Access* a = &log[i * 6];
+      EXPECT_EQ(a[0], Out(0x3FC, 0x0B));
+      EXPECT_EQ(a[1].port, 0x3FE);
+      EXPECT_EQ(a[2].port, 0x3FD);
+      EXPECT_EQ(a[3].kind, Access::kDisable);
+      EXPECT_EQ(a[4], Out(0x3F8, static_cast<uint8_t>("hey"[i])));
+      EXPECT_EQ(a[5].kind, Access::kEnable);
+    }
+    UartClose();
+  }
+}
+
 TEST_F(UartTest, XoffHoldsOutputUntilCarrierGoes) {
   Fresh(true);
   OpenCom1();

@@ -245,5 +245,82 @@ TEST_F(CodedTextTest, ClearedTextStartsOver) {
   EXPECT_EQ(coded.CaptureCopy(79).Str(), "n");
 }
 
+// A character appended alone builds the text its one-character string
+// builds: plain, a code's '@' or a control (not prepared), past the parts'
+// count and past a full text.
+TEST_F(CodedTextTest, OneCharacterAppendsAsItsString) {
+  const PreparedColour green(Text("@X02"));
+  struct Case {
+    const char* name;
+    std::string chars;
+    int colours_between;  // a colour after every this many characters, 0: none
+  } cases[] = {
+      {"plain", "abc", 0},
+      {"a code's @", "a@X1Fb", 0},
+      {"an ESC", "a\x1B[2Jb", 0},
+      {"colours between", "abcdefghijklmnop", 1},
+      {"past a full text", std::string(300, 'z'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodedText alone, as_string;
+    for (size_t i = 0; i < c.chars.size(); ++i) {
+      if (c.colours_between != 0 && i % static_cast<size_t>(c.colours_between) == 0) {
+        alone.Append(green);
+        as_string.Append(green);
+      }
+      alone.Append(c.chars[i]);
+      as_string.Append(std::string_view(&c.chars[i], 1));
+    }
+    EXPECT_EQ(alone.Source().Str(), as_string.Source().Str());
+    ASSERT_EQ(alone.Prepared(), as_string.Prepared());
+    EXPECT_EQ(alone.CaptureCopy(79).Str(), as_string.CaptureCopy(79).Str());
+    if (!alone.Prepared()) continue;
+    for (bool ansi : {true, false}) {
+      char a[CodedText::kMaxBytes], b[CodedText::kMaxBytes];
+      const int na = alone.CallerBytes(ansi, a), nb = as_string.CallerBytes(ansi, b);
+      EXPECT_EQ(std::string(a, static_cast<size_t>(na)), std::string(b, static_cast<size_t>(nb)));
+    }
+  }
+}
+
+// Show gives CallerBytes' bytes and draws what Draw draws, writing no further
+// than its slack past them; runs of every length up to past the slack.
+TEST_F(CodedTextTest, ShowIsCallerBytesAndDraw) {
+  const PreparedColour colours[] = {PreparedColour(Text("@X1F")),
+                                    PreparedColour(Text("@X0E@X40@X8C")),
+                                    PreparedColour(Text("@X07"))};
+  CodedText coded;
+  for (int run = 1; run <= 20; ++run) {
+    coded.Clear();
+    coded.Append(colours[run % 3]);
+    coded.Append(
+        std::string_view(std::string(static_cast<size_t>(run), static_cast<char>('a' + run))));
+    coded.Append(colours[(run + 1) % 3]);
+    coded.Append('.');
+    ASSERT_TRUE(coded.Prepared()) << run;
+    for (bool ansi : {true, false}) {
+      SCOPED_TRACE(std::to_string(run) + (ansi ? " ANSI" : " no ANSI"));
+      char want[CodedText::kMaxBytes];
+      int n_want = 0;
+      const Written drawn = Run("draw.cap", "", [&] {
+        n_want = coded.CallerBytes(ansi, want);
+        coded.Draw(ansi);
+      });
+      constexpr char kUntouched = '\x5A';
+      std::string got(CodedText::kMaxBytes + CodedText::kShowSlack + 8, kUntouched);
+      int n_got = 0;
+      const Written shown = Run("show.cap", "", [&] { n_got = coded.Show(ansi, got.data()); });
+      ExpectSame(shown, drawn);
+      ASSERT_EQ(n_got, n_want);
+      EXPECT_EQ(got.substr(0, static_cast<size_t>(n_got)),
+                std::string(want, static_cast<size_t>(n_want)));
+      EXPECT_EQ(
+          got.substr(static_cast<size_t>(n_got + CodedText::kShowSlack)),
+          std::string(got.size() - static_cast<size_t>(n_got + CodedText::kShowSlack), kUntouched));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv

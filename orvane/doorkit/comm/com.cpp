@@ -65,6 +65,15 @@ void ComSendLn(const Text& text) {
   EndSessionOnSignal();
 }
 
+void ComSendLine(std::string_view bytes) {
+  if (g_watch) {
+    g_watch(bytes);
+    g_watch("\r\n");
+  }
+  if (ComPort* p = Active()) p->SendLineBytes(bytes);
+  EndSessionOnSignal();
+}
+
 void SetCallerBytesWatch(CallerBytesWatch watch) {
   g_watch = watch;
 }

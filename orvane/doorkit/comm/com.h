@@ -12,6 +12,8 @@ void ComOpen();
 void ComClose();
 void ComSend(const Text& text);
 void ComSendLn(const Text& text);
+// ComSendLn for bytes of any length (a listing's row), in one send.
+void ComSendLine(std::string_view bytes);
 bool ComCharReady();
 char ComReadChar();
 bool ComCarrier();

@@ -22,6 +22,12 @@ class FossilPort final : public ComPort {
   void Close() override {}  // the driver stays initialised for the board
   void Send(const Text& text) override { FossilSendText(Port(), text); }
   void SendLn(const Text& text) override { FossilSendLine(Port(), text); }
+  void SendLineBytes(std::string_view bytes) override {
+    FossilTransmit transmit(static_cast<uint16_t>(Port() - 1));
+    transmit.SendAll(bytes);
+    transmit.Send('\r');
+    transmit.Send('\n');
+  }
   bool CharReady() override { return FossilCharReady(Port()); }
   char ReadChar() override { return FossilReadChar(Port()); }
   bool Carrier() override { return FossilCarrier(Port()); }

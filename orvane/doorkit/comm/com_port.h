@@ -2,6 +2,8 @@
 // once when the port opens.
 #pragma once
 
+#include <string_view>
+
 #include "orvane/util/text.h"
 
 namespace orv {
@@ -13,6 +15,8 @@ class ComPort {
   virtual void Close() = 0;
   virtual void Send(const Text& text) = 0;
   virtual void SendLn(const Text& text) = 0;
+  // A line's bytes of any length, then the driver's line end.
+  virtual void SendLineBytes(std::string_view bytes) = 0;
   virtual bool CharReady() = 0;
   virtual char ReadChar() = 0;
   virtual bool Carrier() = 0;

@@ -20,10 +20,10 @@ class UartPort final : public ComPort {
   void Send(const Text& text) override {
     UartSendText(text.View());
   }
-  void SendLn(const Text& text) override {
-    Send(text);
-    UartSendChar('\n');
-    UartSendChar('\r');
+  void SendLn(const Text& text) override { SendLineBytes(text.View()); }
+  void SendLineBytes(std::string_view bytes) override {
+    UartSendText(bytes);
+    UartSendText("\n\r");
   }
   bool CharReady() override { return UartCharReady(); }
   char ReadChar() override { return UartReadChar(); }

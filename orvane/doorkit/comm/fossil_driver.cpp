@@ -118,12 +118,12 @@ bool FossilRinging(uint8_t port) {
 
 void FossilSendText(uint8_t port, const Text& text) {
   FossilTransmit transmit(static_cast<uint16_t>(port - 1));
-  for (const char c : text.View()) transmit.Send(static_cast<uint8_t>(c));
+  transmit.SendAll(text.View());
 }
 
 void FossilSendLine(uint8_t port, const Text& text) {
   FossilTransmit transmit(static_cast<uint16_t>(port - 1));
-  for (const char c : text.View()) transmit.Send(static_cast<uint8_t>(c));
+  transmit.SendAll(text.View());
   transmit.Send('\r');
   transmit.Send('\n');
 }

@@ -294,14 +294,29 @@ inline void SendOne(Access bus, char c) {
 }  // namespace
 
 void UartSendText(std::string_view text) {
-  for (const char c : text) {
+  auto held_off = [](auto thr) { return WithInterruptsHeldCheap(thr); };
+  auto paused = [] { return TransmitPaused.load(std::memory_order_relaxed); };
+  for (size_t i = 0; i < text.size(); ++i) {
     if (!g_state.Open) return;
     // Looked at per character: a wait inside one may hang up or start the log.
     Uart8250* u = g_block != nullptr ? g_block->load(std::memory_order_relaxed) : nullptr;
-    if (u != nullptr) {
-      SendOne(UartAccess{u}, c);
+    if (u != nullptr && CheapInterruptFlagFree()) {
+      // Nearly every character: the modem lines raised already, CTS up,
+      // room, no XOFF; the same accesses as SendOne's, a run in one call.
+      const size_t sent =
+          u->SendRun(0x0B, CtsHandshake, text.data() + i, text.size() - i, paused, held_off);
+      if (sent != 0) {
+        // As WaitForStatus after a bit seen at the first look.
+        if (CtsHandshake) g_cts_gave_up = false;
+        g_thr_gave_up = false;
+        i += sent - 1;
+        continue;
+      }
+      SendOne(UartAccess{u}, text[i]);
+    } else if (u != nullptr) {
+      SendOne(UartAccess{u}, text[i]);
     } else {
-      SendOne(BusAccess{}, c);
+      SendOne(BusAccess{}, text[i]);
     }
   }
 }

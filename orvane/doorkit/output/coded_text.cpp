@@ -22,13 +22,6 @@ PreparedColour::PreparedColour(const Text& codes) : source_(codes) {
   }
 }
 
-void CodedText::Clear() {
-  source_.Clear();
-  part_count_ = 0;
-  ansi_length_ = 0;
-  prepared_ = true;
-}
-
 void CodedText::Append(const PreparedColour& colour) {
   const int start = source_.Length();
   source_.Append(colour.Source());
@@ -70,6 +63,27 @@ void CodedText::Append(std::string_view chars) {
                            static_cast<uint8_t>(chars.size())};
 }
 
+void CodedText::Append(char c) {
+  const int start = source_.Length();
+  if (start == Text::kMax) {
+    prepared_ = false;
+    return;
+  }
+  source_.Append(c);
+  if (static_cast<unsigned char>(c) <= 27 || c == '@') prepared_ = false;
+  ++ansi_length_;
+  if (part_count_ > 0 && parts_[part_count_ - 1u].colour == nullptr) {
+    parts_[part_count_ - 1u].length =
+        static_cast<uint8_t>(source_.Length() - parts_[part_count_ - 1u].start);
+    return;
+  }
+  if (part_count_ == kMaxParts) {
+    prepared_ = false;
+    return;
+  }
+  parts_[part_count_++] = {nullptr, static_cast<uint8_t>(start), 1};
+}
+
 void CodedText::AppendText(std::string_view text) {
   source_.Append(text);
   prepared_ = false;
@@ -101,6 +115,42 @@ void CodedText::Draw(bool ansi) const {
       for (int c = 0; c < part.colour->CodeCount(); ++c) LocalAnsiColour(part.colour->Code(c));
     }
   }
+}
+
+namespace {
+
+constexpr size_t kSlack = CodedText::kShowSlack;
+
+// A short run as one fixed move where `readable` bytes from `from` may be
+// read; the bytes past `n` are written over by what follows, or left.
+void CopyRun(char* to, const char* from, size_t n, size_t readable) {
+  if (n <= kSlack && readable >= kSlack) {
+    std::memcpy(to, from, kSlack);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
+int CodedText::Show(bool ansi, char* out) const {
+  int n = 0;
+  for (int i = 0; i < part_count_; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    if (part.colour == nullptr) {
+      const char* chars = source_.Data() + part.start;
+      CopyRun(out + n, chars, part.length, static_cast<size_t>(Text::kMax - part.start));
+      n += part.length;
+      LocalPutRun(chars, part.length);
+    } else if (ansi) {
+      const PreparedColour& colour = *part.colour;
+      const std::string_view bytes = colour.AnsiBytes();
+      CopyRun(out + n, bytes.data(), bytes.size(), colour.AnsiRoom());
+      n += static_cast<int>(bytes.size());
+      for (int c = 0; c < colour.CodeCount(); ++c) LocalAnsiColour(colour.Code(c));
+    }
+  }
+  return n;
 }
 
 Text CodedText::CaptureCopy(int limit) const {

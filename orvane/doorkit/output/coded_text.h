@@ -29,6 +29,8 @@ class PreparedColour {
   const ColourCode& Code(int i) const { return codes_[static_cast<size_t>(i)]; }
   // The bytes an ANSI caller gets; a caller without ANSI gets none.
   std::string_view AnsiBytes() const { return {ansi_.data(), ansi_length_}; }
+  // Bytes that may be read from AnsiBytes().data(), past its end too.
+  static constexpr size_t AnsiRoom() { return kMaxCodes * 16; }
 
  private:
   Text source_;
@@ -48,11 +50,18 @@ class CodedText {
   // splits it into pieces.
   static constexpr int kMaxBytes = 253;
 
-  void Clear();
+  // Inline: a listing's rows clear every piece of every row.
+  void Clear() {
+    source_.Clear();
+    part_count_ = 0;
+    ansi_length_ = 0;
+    prepared_ = true;
+  }
   void Append(const PreparedColour& colour);
   // Characters of the board's own that stand for themselves.
   void Append(std::string_view chars);
-  void Append(char c) { Append(std::string_view(&c, 1)); }
+  // The same as Append of the one character, without the loop over them.
+  void Append(char c);
   // Text that is not the board's own (a record's, which goes out through
   // DoorWriteText): held as it is, never written from parts.
   void AppendText(std::string_view text);
@@ -67,6 +76,10 @@ class CodedText {
   int CallerBytes(bool ansi, char* out) const;
   // Draws it on the local screen as the emulator draws CallerBytes.
   void Draw(bool ansi) const;
+  // CallerBytes and Draw in one pass over the parts. Short runs are moved
+  // kShowSlack bytes at a time, so `out` has that many more bytes of room.
+  static constexpr int kShowSlack = 16;
+  int Show(bool ansi, char* out) const;
   // The capture copy: the plain characters, at most `limit` of them.
   Text CaptureCopy(int limit) const;
 

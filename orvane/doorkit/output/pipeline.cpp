@@ -182,7 +182,7 @@ namespace {
 // written.
 struct LineOut {
   static constexpr int kMaxBytes = 8192;
-  char bytes[kMaxBytes];
+  char bytes[kMaxBytes + CodedText::kShowSlack];
   int length = 0;
   std::string capture;
 };
@@ -198,10 +198,14 @@ bool LineFits(std::span<const CodedText> pieces, std::span<const bool> from_reco
   return bytes <= LineOut::kMaxBytes;
 }
 
+// The capture copy apart: a row without one then costs no more than Show.
+void AddCapture(const CodedText& text, LineOut* out) {
+  out->capture += PreparedCaptureCopy(text);
+}
+
 void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
-  out->length += text.CallerBytes(ansi, out->bytes + out->length);
-  text.Draw(ansi);
-  if (capture) out->capture += PreparedCaptureCopy(text);
+  out->length += text.Show(ansi, out->bytes + out->length);
+  if (capture) AddCapture(text, out);
 }
 
 // ControlsShown straight into the line's bytes.
@@ -215,10 +219,14 @@ void AddCallerText(const Text& text, bool capture, LineOut* out) {
   out->length += static_cast<int>(n);
 }
 
+// The row's bytes and its line end in one send.
 void SendLine(const LineOut& out) {
-  for (int at = 0; at < out.length; at += Text::kMax) {
-    const int n = out.length - at < Text::kMax ? out.length - at : Text::kMax;
-    SendBytes(out.bytes + at, n);
+  const std::string_view bytes(out.bytes, static_cast<size_t>(out.length));
+  if (!Drop().LocalSession()) {
+    ComSendLine(bytes);
+  } else {
+    ComWatchLocal(bytes);
+    ComWatchLocal("\r\n");
   }
 }
 
@@ -252,7 +260,6 @@ void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_r
   ScreenNewLine();
   if (capture) CaptureWrite(out.capture + "\r\n");
   SendLine(out);
-  CallerSendLn(Text());
   CountLine();
 }
 

@@ -49,14 +49,18 @@ Line::Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8)
       owns_(owns),
       telnet_(telnet),
       utf8_(utf8),
-      encoded_(telnet || utf8),
-      ring_(new char[kRingBytes]) {
+      encoded_(telnet || utf8) {
   // A caller who hangs up must never take the door down with a signal.
   std::signal(SIGPIPE, SIG_IGN);
   in_socket_ = IsSocket(in_fd_);
   out_socket_ = IsSocket(out_fd_);
   if (!out_socket_) own_writer_fd_ = OwnNonBlockingWriter(out_fd_, &out_nonblocking_);
   is_tty_ = isatty(in_fd_) != 0;
+  // A terminal keeps the small block: larger writes gain it nothing, as
+  // the kernel takes a terminal's output in small pieces anyway.
+  if (out_socket_ || (out_nonblocking_ && !isatty(out_fd_))) block_ = kStreamBlock;
+  ring_mask_ = 2 * block_ - 1;
+  ring_.reset(new char[2 * block_]);
   if (is_tty_) PrepareTty();
   if (telnet_) {
     // Character at a time, and the door does the echo: without this a telnet

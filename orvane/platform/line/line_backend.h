@@ -23,8 +23,12 @@ namespace orv {
 
 class Line {
  public:
-  // Bytes queued before the door waits for them to be written.
+  // Bytes queued before the door waits for them to be written on a terminal
+  // device; also the most a UART's transmit register shows room for.
   static constexpr size_t kOutputBlock = 4096;
+  // The block of a socket, a pipe or a file: fewer, larger writes, and
+  // fewer wake-ups of the peer.
+  static constexpr size_t kStreamBlock = 32768;
   // Decoded input held; what comes past it is dropped, as an overrun would.
   static constexpr size_t kInputLimit = 16384;
   // A peer that takes nothing for this long is taken as gone.
@@ -59,7 +63,7 @@ class Line {
     const uint64_t head = out_head_.load(std::memory_order_relaxed);
     if (head < send_limit_.load(std::memory_order_relaxed) &&
         (!encoded_ || (byte < 0x80 && !utf8_))) {
-      ring_[head % kRingBytes] = static_cast<char>(byte);
+      ring_[head & ring_mask_] = static_cast<char>(byte);
       // A flusher may have emptied the ring since the bound was read: the
       // byte then starts a new queue, and a flow that sleeps until output
       // comes must hear of it. Both orders are total, so either this look
@@ -69,6 +73,11 @@ class Line {
     }
     return SendEncoded(byte);
   }
+  // Send for each of `n` bytes, in order; where no byte needs encoding they
+  // go into the ring in one copy. True when any went into an empty queue.
+  bool SendBytes(const char* bytes, size_t n);
+  // Bytes queued before the door waits for them: kOutputBlock or kStreamBlock.
+  size_t OutputBlock() const { return block_; }
   // Writes out what is queued, waiting while the peer takes nothing (the
   // kit's output-wait hook runs meanwhile); inside the hook it does not wait.
   void Flush();
@@ -132,7 +141,6 @@ class Line {
   // Queued output lives in a ring filled only by the flow that sends (the
   // door) and emptied under out_mu_ by whoever flushes (the door, or the UART
   // thread for output that has waited), so queuing a byte takes no lock.
-  static constexpr size_t kRingBytes = 2 * kOutputBlock;
   // A tty's modem lines are read again after this long; the answers between
   // come from the last read, so a status per character costs no system call.
   static constexpr int64_t kModemRefreshMs = 5;
@@ -140,6 +148,8 @@ class Line {
   Line(int in_fd, int out_fd, bool owns, bool telnet, bool utf8);
   void PrepareTty();
   bool SendEncoded(uint8_t byte);
+  // Bytes that join a queue holding something, within the sender's bound.
+  void CopyIn(uint64_t head, const char* bytes, size_t n);
   // True when the queue was empty before.
   bool Queue(const char* bytes, size_t n);
   // The sender's bound for the inline path, from the tail it last saw; 0
@@ -184,6 +194,9 @@ class Line {
   ClearScreenWatch clear_screen_;  // ,utf8 only; touched by Send alone
 
   std::mutex out_mu_;  // one flush at a time
+  // Twice the block, a power of two: a position is its count masked.
+  size_t block_ = kOutputBlock;
+  size_t ring_mask_ = 2 * kOutputBlock - 1;
   std::unique_ptr<char[]> ring_;
   // Bytes ever queued and ever taken; their difference is what waits.
   std::atomic<uint64_t> out_head_{0};

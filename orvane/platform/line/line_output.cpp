@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "orvane/platform/dos/process.h"
 #include "orvane/platform/line/output_wait.h"
@@ -52,19 +54,56 @@ bool Line::Queue(const char* bytes, size_t n) {
   uint64_t tail = out_tail_.load(std::memory_order_acquire);
   const bool started = head == tail;
   if (started) out_since_ms_.store(MonotonicMs(), std::memory_order_relaxed);
-  if (head + n - tail > kRingBytes) {
+  const size_t ring_bytes = ring_mask_ + 1;
+  if (head + n - tail > ring_bytes) {
     Flush();
     if (lost_.load(std::memory_order_relaxed)) return false;
     tail = out_tail_.load(std::memory_order_acquire);
     // Inside the output-wait hook nothing waits: what finds no room is lost.
-    if (head + n - tail > kRingBytes) return false;
+    if (head + n - tail > ring_bytes) return false;
   }
-  for (size_t i = 0; i < n; ++i) ring_[(head + i) % kRingBytes] = bytes[i];
+  for (size_t i = 0; i < n; ++i) ring_[(head + i) & ring_mask_] = bytes[i];
   // As in Send: emptied since the tail was read, these bytes start the queue.
   out_head_.store(head + n, std::memory_order_seq_cst);
   const bool emptied = !started && out_tail_.load(std::memory_order_seq_cst) == head;
-  if (head + n - tail >= kOutputBlock) Flush();
+  if (head + n - tail >= block_) Flush();
   return started || emptied;
+}
+
+bool Line::SendBytes(const char* bytes, size_t n) {
+  bool started = false;
+  // Telnet doubles 255 and UTF-8 encodes from 80h up (and watches for the
+  // clear screen): byte by byte as Send does.
+  if (encoded_ && (utf8_ || std::memchr(bytes, kIac, n) != nullptr)) {
+    for (size_t i = 0; i < n; ++i) started |= Send(static_cast<uint8_t>(bytes[i]));
+    return started;
+  }
+  while (n > 0) {
+    const uint64_t head = out_head_.load(std::memory_order_relaxed);
+    const uint64_t limit = send_limit_.load(std::memory_order_relaxed);
+    if (head >= limit) {
+      // The first byte of a block, a full block or a lost line: the slow way.
+      started |= SendEncoded(static_cast<uint8_t>(*bytes));
+      ++bytes;
+      --n;
+      continue;
+    }
+    const size_t k = static_cast<size_t>(std::min<uint64_t>(n, limit - head));
+    CopyIn(head, bytes, k);
+    // As in Send: a flusher may have emptied the ring since the bound was read.
+    out_head_.store(head + k, std::memory_order_seq_cst);
+    started |= out_tail_.load(std::memory_order_seq_cst) == head;
+    bytes += k;
+    n -= k;
+  }
+  return started;
+}
+
+void Line::CopyIn(uint64_t head, const char* bytes, size_t n) {
+  const size_t at = static_cast<size_t>(head & ring_mask_);
+  const size_t first = std::min(n, ring_mask_ + 1 - at);
+  std::memcpy(ring_.get() + at, bytes, first);
+  std::memcpy(ring_.get(), bytes + first, n - first);
 }
 
 // A flusher that empties the ring meanwhile stores 0 after its tail; the
@@ -76,7 +115,7 @@ void Line::RenewSendLimit(uint64_t head) {
     send_limit_.store(0, std::memory_order_relaxed);
     return;
   }
-  send_limit_.store(tail + kOutputBlock - 1);
+  send_limit_.store(tail + block_ - 1);
   tail = out_tail_.load(std::memory_order_seq_cst);
   if (head == tail || lost_.load(std::memory_order_seq_cst)) send_limit_.store(0);
 }
@@ -113,9 +152,9 @@ bool Line::WriteOutLocked() {
     const uint64_t tail = out_tail_.load(std::memory_order_relaxed);
     if (tail == head || lost_) break;
     // One contiguous stretch of the ring at a time.
-    const size_t at = static_cast<size_t>(tail % kRingBytes);
+    const size_t at = static_cast<size_t>(tail & ring_mask_);
     size_t want = static_cast<size_t>(head - tail);
-    if (want > kRingBytes - at) want = kRingBytes - at;
+    if (want > ring_mask_ + 1 - at) want = ring_mask_ + 1 - at;
     const char* data = ring_.get() + at;
     ssize_t n;
     if (out_socket_) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "orvane/platform/line/lines.h"
 
@@ -60,6 +61,15 @@ class FossilTransmit {
     r.SetAL(c);
     r.DX = port_;
     fossil_detail::Serve(r);
+  }
+  // A stand-in driver gets one request per character; the line behind a
+  // port takes the text in one copy, as the block write (19h) puts it.
+  void SendAll(std::string_view text) {
+    if (line_ != nullptr) {
+      (void)line_->SendBytes(text.data(), text.size());
+      return;
+    }
+    for (const char c : text) Send(static_cast<uint8_t>(c));
   }
 
  private:

@@ -79,6 +79,30 @@ inline void EnableInterrupts() {
   }
   EnableInterruptsSlow();
 }
+// Whether WithInterruptsHeldCheap may be used by the calling flow now: it
+// took the cheap flag, does not hold it already, and the log is off. Only
+// the calling flow changes any of that, so the answer holds until it does.
+inline bool CheapInterruptFlagFree() {
+  using namespace hardware_detail;
+  return g_fast_flow.load(std::memory_order_relaxed) == FlowMark() &&
+         !g_logging.load(std::memory_order_relaxed) && !g_fast_held.load(std::memory_order_relaxed);
+}
+// Runs `f` with the interrupts disabled the cheap way and enables them after,
+// for a flow that CheapInterruptFlagFree let. False, having run nothing,
+// when a slow holder has them.
+template <class F>
+inline bool WithInterruptsHeldCheap(F f) {
+  using namespace hardware_detail;
+  g_fast_held.store(true, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_cpu_owner.load(std::memory_order_acquire) != nullptr) {
+    g_fast_held.store(false, std::memory_order_release);
+    return false;
+  }
+  f();
+  g_fast_held.store(false, std::memory_order_release);
+  return true;
+}
 // True while the calling flow has the interrupts disabled.
 inline bool InterruptsHeldHere() {
   using namespace hardware_detail;

@@ -49,15 +49,48 @@ class Uart8250 {
   }
   bool WriteFast(int offset, uint8_t value) {
     if (offset == kRbr && !(lcr_.load(std::memory_order_relaxed) & kDlab)) {
-      // The first byte of a block asks the thread to write it out once it
-      // has waited, unless the thread looks again soon anyway.
-      if (line_ != nullptr && line_->Send(value)) WakeUnlessWatching();
-      // One flow sends, so no locked decrement is needed.
-      const uint32_t credit = send_credit_.load(std::memory_order_relaxed);
-      if (credit != 0) send_credit_.store(credit - 1, std::memory_order_relaxed);
+      Transmit(value);
       return true;
     }
     return offset == kMcr && mcr_.load(std::memory_order_relaxed) == (value & 0x1F);
+  }
+  // Characters of `n` at `text` as the kit's driver sends each, in one
+  // call: MCR written with the value it holds (`mcr`), MSR read with CTS up
+  // (when `need_cts`), LSR read with room, then THR written inside
+  // `held_off`, which holds the interrupts off around what it is given and
+  // says whether it could. Stops at the first character for which any of
+  // those would take the slow way, or `paused()` says XOFF came, and
+  // returns how many went: the driver sends that one access by access.
+  // Only the sending flow changes MCR, LCR and the room, so they are read
+  // once, and so is CTS on a line without modem lines (it stays up, lost or
+  // not); a tty's CTS and XOFF can change between characters. The THR
+  // writes of a run reach the line together as it ends, as from a FIFO:
+  // one store that shows them to the line's writer instead of one each.
+  template <class Paused, class HeldOff>
+  size_t SendRun(uint8_t mcr, bool need_cts, const char* text, size_t n, Paused paused,
+                 HeldOff held_off) {
+    if (line_ == nullptr || mcr_.load(std::memory_order_relaxed) != (mcr & 0x1F) ||
+        (lcr_.load(std::memory_order_relaxed) & kDlab))
+      return 0;
+    const uint32_t credit = send_credit_.load(std::memory_order_relaxed);
+    size_t most = n < credit ? n : credit;
+    if (most > kRunChars) most = kRunChars;
+    const bool cts_each = need_cts && line_->HasModemLines();
+    if (need_cts && !cts_each && !(ModemStatus() & kCts)) return 0;
+    char fifo[kRunChars];
+    size_t sent = 0;
+    while (sent < most) {
+      if (paused() || (cts_each && !(ModemStatus() & kCts))) break;
+      const char c = text[sent];
+      char* const slot = fifo + sent;
+      if (!held_off([slot, c] { *slot = c; })) break;
+      ++sent;
+    }
+    // The first bytes of a block ask the thread to write them out once they
+    // have waited, as a THR write's do.
+    if (sent != 0 && line_->SendBytes(fifo, sent)) WakeUnlessWatching();
+    send_credit_.store(credit - static_cast<uint32_t>(sent), std::memory_order_relaxed);
+    return sent;
   }
   // The interrupt output: a received byte waits, IER bit 0 and OUT2 set.
   bool InterruptPending();
@@ -77,6 +110,9 @@ class Uart8250 {
   // One character queued may grow to this many bytes (UTF-8, and the home
   // sequence after a clear screen).
   static constexpr size_t kMostBytesPerChar = 8;
+  // The most characters SendRun takes at once; the room is at most a block
+  // of them anyway.
+  static constexpr size_t kRunChars = 512;
   static constexpr uint8_t kCts = 0x10, kDsr = 0x20, kRing = 0x40, kCarrierDetect = 0x80;
 
   // Counts the characters the line takes from now on before its room must
@@ -84,6 +120,15 @@ class Uart8250 {
   // out what the peer takes when there is none; false when there is still
   // none.
   bool CountRoom();
+  // A THR write.
+  void Transmit(uint8_t value) {
+    // The first byte of a block asks the thread to write it out once it
+    // has waited, unless the thread looks again soon anyway.
+    if (line_ != nullptr && line_->Send(value)) WakeUnlessWatching();
+    // One flow sends, so no locked decrement is needed.
+    const uint32_t credit = send_credit_.load(std::memory_order_relaxed);
+    if (credit != 0) send_credit_.store(credit - 1, std::memory_order_relaxed);
+  }
   uint8_t ReadLocked(int offset);
   void WriteLocked(int offset, uint8_t value);
   void Run();
