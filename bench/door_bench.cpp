@@ -172,6 +172,62 @@ void Startup() {
       Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
 }
 
+// Median time to the first byte of `door` over the start-up rounds.
+double FirstByte(const std::function<SpawnOptions(int)>& door, int rounds) {
+  std::vector<double> t;
+  for (int i = 0; i < rounds; ++i) t.push_back(RunOnLine(g_door, door).first_byte);
+  return Median(t);
+}
+
+// Node 1 of a 225-node board adds up every node's totals file from its own
+// on; node 225 reads only its own. Both start to the first byte, alternated.
+void ManyNodes() {
+  constexpr int kNodes = 225;
+  Board b(1, 10);
+  b.board.config.SetNodeCount(kNodes);
+  for (int n = 1; n <= kNodes; ++n) {
+    b.board.node = n;
+    b.board.drop.SetDropNodeNumber(static_cast<uint8_t>(n));
+    b.board.Write();
+    b.board.WriteText("BBS" + std::to_string(n) + ".DAT",
+                      std::string(orv::NodeStatsRecord::kSize, '\0'));
+  }
+  auto node = [&](int n) {
+    return [&b, n](int fd) {
+      SpawnOptions o = b.Options(fd, {std::to_string(n), "10"});
+      return o;
+    };
+  };
+  if (ProfileOnce(node(1))) return;
+  std::vector<double> first, last;
+  for (int i = 0; i < g_rounds * 5; ++i) {
+    first.push_back(FirstByte(node(1), 1));
+    last.push_back(FirstByte(node(kNodes), 1));
+  }
+  const double d = Median(first), t = Median(last);
+  Row("node 1 of a 225-node board, start-up to the first byte against node 225's",
+      Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
+}
+
+// A board without ORV-LIST.CFG (the name looked up without regard to case
+// finds nothing) against one with it, start-up to the first byte.
+void WithoutListConfig() {
+  Board without(1, 10), with(1, 10);
+  with.board.WriteText("ORV-LIST.CFG", "; the listing's colours\r\nCOLOR1 = @X0A\r\n");
+  auto door = [](const Board& b) {
+    return [&b](int fd) { return b.Options(fd, {"1", "10"}); };
+  };
+  if (ProfileOnce(door(without))) return;
+  std::vector<double> a, r;
+  for (int i = 0; i < g_rounds * 5; ++i) {
+    a.push_back(FirstByte(door(without), 1));
+    r.push_back(FirstByte(door(with), 1));
+  }
+  const double d = Median(a), t = Median(r);
+  Row("a board without ORV-LIST.CFG, start-up to the first byte against one with it",
+      Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
+}
+
 void ListingCost(int calls, int small_log, int large_log, const char* figure) {
   Board small(1, small_log), large(1, large_log);
   auto run = [&](const Board& b, int count) {
@@ -441,6 +497,8 @@ int main(int argc, char** argv) {
       {"list1000",
        [] { ListingCost(1000, 1100, 1100, "listing 1,000 calls, against listing 10"); }},
       {"memory", PeakMemory},
+      {"nodes225", ManyNodes},
+      {"nocfg", WithoutListConfig},
       {"carrier", CarrierLoss},
       {"wait1", [] { Waiting(1, 10, "one door waiting at the prompt, against `sleep`"); }},
       {"chat", [] { ChatWaiting(10); }},
@@ -449,8 +507,8 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil", "uart",    "startup", "log10", "list1000",
-                         "memory", "carrier", "wait1",   "chat",  "wait225"};
+  const char* order[] = {"fossil", "uart",     "startup", "nodes225", "nocfg", "log10",
+                         "list1000", "memory", "carrier", "wait1", "chat", "wait225"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);
