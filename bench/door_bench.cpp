@@ -4,7 +4,8 @@
 // against short ones, and the processor time of doors waiting for a key.
 // Prints one table row per figure: figure | door | reference | ratio.
 //
-//   door_bench [--rounds N] [--door PATH] [FIGURE...]   (no figure: all of them)
+//   door_bench [--rounds N] [--door PATH] [--api-door PATH] [FIGURE...]
+//   (no figure: all of them)
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -29,6 +30,8 @@ using orv::test::TestBoard;
 int g_rounds = 5;
 // The door binary measured; --door names another (an older build, say).
 std::string g_door = ORV_LASTCALL_BIN;
+// A door on the door API built against an install (--api-door): the example.
+std::string g_api_door;
 
 // A call log of `records` calls, written in large blocks.
 void WriteCallLog(const TestBoard& board, int records) {
@@ -172,10 +175,14 @@ void Startup() {
       Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
 }
 
+double FirstByteOf(const std::string& program, const std::function<SpawnOptions(int)>& door) {
+  return RunOnLine(program, door).first_byte;
+}
+
 // Median time to the first byte of `door` over the start-up rounds.
 double FirstByte(const std::function<SpawnOptions(int)>& door, int rounds) {
   std::vector<double> t;
-  for (int i = 0; i < rounds; ++i) t.push_back(RunOnLine(g_door, door).first_byte);
+  for (int i = 0; i < rounds; ++i) t.push_back(FirstByteOf(g_door, door));
   return Median(t);
 }
 
@@ -297,6 +304,55 @@ void PeakMemory() {
   const double d = Median(door_m), t = Median(sleep_m);
   Row("one door's peak memory at the closing prompt (listing 1,000 calls), against `sleep`",
       Fmt("%.2f MiB", d / 1024), Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
+}
+
+// The API door (the example, built against an install): start-up to its
+// first byte against /bin/true, and its peak memory at its key prompt
+// against a `sleep`.
+void ApiDoor(bool memory) {
+  if (g_api_door.empty()) {
+    Row(memory ? "an API door's peak memory" : "an API door's start-up", "no --api-door", "-",
+        "-");
+    return;
+  }
+  Board b(1, 10);
+  auto door = [&](int fd) { return b.Options(fd, {"1"}); };
+  std::vector<double> door_v, ref_v;
+  for (int i = 0; i < g_rounds * (memory ? 1 : 5); ++i) {
+    if (!memory) {
+      door_v.push_back(FirstByteOf(g_api_door, door));
+      ref_v.push_back(RunOnLine("/bin/true", [](int) { return SpawnOptions{}; }).end.wall);
+      continue;
+    }
+    SocketPair pair;
+    const Spawned s = Spawn(g_api_door, door(pair.door));
+    pair.CloseDoorEnd();
+    const bool at_prompt = WaitForText(pair.peer, "Press any key", 10);
+    const long door_kib = at_prompt ? PeakResidentKib(s.pid) : -1;
+    (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
+    DrainToEnd(pair.peer, nullptr);
+    Reap(s);
+    SpawnOptions so;
+    so.args = {"3600"};
+    const Spawned sleeper = Spawn("/bin/sleep", so);
+    const long sleep_kib = WaitUntilAsleep(sleeper.pid) ? PeakResidentKib(sleeper.pid) : -1;
+    kill(sleeper.pid, SIGKILL);
+    Reap(sleeper);
+    if (door_kib < 0 || sleep_kib < 0) {
+      Row("an API door's peak memory", at_prompt ? "not readable" : "no prompt", "-", "-");
+      return;
+    }
+    door_v.push_back(static_cast<double>(door_kib));
+    ref_v.push_back(static_cast<double>(sleep_kib));
+  }
+  const double d = Median(door_v), t = Median(ref_v);
+  if (memory) {
+    Row("an API door's peak memory at its key prompt, against `sleep`",
+        Fmt("%.2f MiB", d / 1024), Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
+  } else {
+    Row("an API door's start-up to the first byte sent, against `/bin/true`",
+        Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
+  }
 }
 
 void CarrierLoss() {
@@ -476,6 +532,8 @@ int main(int argc, char** argv) {
       g_rounds = std::atoi(argv[++i]);
     } else if (a == "--door" && i + 1 < argc) {
       g_door = argv[++i];
+    } else if (a == "--api-door" && i + 1 < argc) {
+      g_api_door = argv[++i];
     } else {
       figures.push_back(a);
     }
@@ -499,6 +557,8 @@ int main(int argc, char** argv) {
       {"memory", PeakMemory},
       {"nodes225", ManyNodes},
       {"nocfg", WithoutListConfig},
+      {"apistart", [] { ApiDoor(false); }},
+      {"apimemory", [] { ApiDoor(true); }},
       {"carrier", CarrierLoss},
       {"wait1", [] { Waiting(1, 10, "one door waiting at the prompt, against `sleep`"); }},
       {"chat", [] { ChatWaiting(10); }},
@@ -508,7 +568,8 @@ int main(int argc, char** argv) {
        }},
   };
   const char* order[] = {"fossil", "uart",     "startup", "nodes225", "nocfg", "log10",
-                         "list1000", "memory", "carrier", "wait1", "chat", "wait225"};
+                         "list1000", "memory", "apistart", "apimemory", "carrier", "wait1",
+                         "chat",     "wait225"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

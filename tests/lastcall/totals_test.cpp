@@ -44,6 +44,19 @@ TEST_F(TotalsTest, UnreadableFilesAreLeftOut) {
   EXPECT_EQ(ReadTotals(Home(), 1, 6).Calls, 1 + 2 + 6);
 }
 
+// One open a node: a name in another case is still found, a FIFO where a
+// node's file would be is left out without waiting for a writer.
+TEST_F(TotalsTest, FindsNamesInAnyCaseAndNeverWaitsOnAFifo) {
+  WriteStats(1, 1, 0);
+  NodeStatsRecord r;
+  r.SetCalls(20);
+  test::WriteFile(dir_ / "bbs2.dat",
+                  std::string(reinterpret_cast<const char*>(r.Data()), NodeStatsRecord::kSize));
+  ASSERT_EQ(::mkfifo((dir_ / "BBS3.DAT").c_str(), 0644), 0);
+  WriteStats(4, 4, 0);
+  EXPECT_EQ(ReadTotals(Home(), 1, 4).Calls, 1 + 20 + 4);
+}
+
 TEST(AddNodeStatsTest, SixteenBitCountsWrapThirtyTwoBitSumsToo) {
   NodeStatsRecord r;
   r.SetCalls(30000);
