@@ -122,7 +122,7 @@ std::string Fmt(const char* format, double v) {
 
 // Profiling (ORV_BENCH_WRAP set): one run of the door under the given
 // command, nothing timed.
-bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
+bool ProfileOnce(const std::function<SpawnOptions(int)>& door, const std::string& program = g_door) {
   const char* wrap = std::getenv("ORV_BENCH_WRAP");
   if (wrap == nullptr) return false;
   for (const char* p = wrap; *p;) {
@@ -131,7 +131,7 @@ bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
     if (n) WrapCommand().emplace_back(p, n);
     p += n + (e ? 1 : 0);
   }
-  RunOnLine(g_door, door);
+  RunOnLine(program, door);
   WrapCommand().clear();
   return true;
 }
@@ -205,7 +205,8 @@ void ManyNodes() {
       return o;
     };
   };
-  if (ProfileOnce(node(1))) return;
+  // Profiled: node 1, then node 225 (a wrap's output file names its pid).
+  if (ProfileOnce(node(1)) && ProfileOnce(node(kNodes))) return;
   std::vector<double> first, last;
   for (int i = 0; i < g_rounds * 5; ++i) {
     first.push_back(FirstByte(node(1), 1));
@@ -224,7 +225,8 @@ void WithoutListConfig() {
   auto door = [](const Board& b) {
     return [&b](int fd) { return b.Options(fd, {"1", "10"}); };
   };
-  if (ProfileOnce(door(without))) return;
+  // Profiled: without, then with.
+  if (ProfileOnce(door(without)) && ProfileOnce(door(with))) return;
   std::vector<double> a, r;
   for (int i = 0; i < g_rounds * 5; ++i) {
     a.push_back(FirstByte(door(without), 1));
@@ -317,6 +319,7 @@ void ApiDoor(bool memory) {
   }
   Board b(1, 10);
   auto door = [&](int fd) { return b.Options(fd, {"1"}); };
+  if (ProfileOnce(door, g_api_door)) return;
   std::vector<double> door_v, ref_v;
   for (int i = 0; i < g_rounds * (memory ? 1 : 5); ++i) {
     if (!memory) {

@@ -30,7 +30,9 @@ struct Listing {
   timespec mtime{};
   int64_t trusted_until = 0;  // monotonic ns; 0: as long as it is unchanged
   int64_t used = 0;
-  std::vector<std::string> names;  // in the directory's own order
+  // The names in the directory's own order, each after a byte of its length
+  // (a name has at most 255).
+  std::string names;
 };
 
 std::vector<Listing>& Listings() {
@@ -91,6 +93,7 @@ const Listing* ListingOf(const std::string& dir, const struct stat& st) {
   slot->trusted_until = TrustFor(st.st_mtim);
   slot->used = now;
   slot->names.clear();
+  slot->names.reserve(4096);
   // Read straight, with a buffer on the stack: a directory stream would take
   // 32 KiB of heap for a start that reads a board directory once.
   alignas(8) char buf[4096];
@@ -100,7 +103,12 @@ const Listing* ListingOf(const std::string& dir, const struct stat& st) {
       // struct linux_dirent64: inode, offset, record length, type, name.
       unsigned short length = 0;
       std::memcpy(&length, buf + at + 16, sizeof length);
-      slot->names.emplace_back(buf + at + 19);
+      const char* name = buf + at + 19;
+      const size_t size = std::strlen(name);
+      if (size <= 255) {
+        slot->names += static_cast<char>(size);
+        slot->names.append(name, size);
+      }
       at += length;
     }
   }
@@ -114,8 +122,13 @@ const Listing* ListingOf(const std::string& dir, const struct stat& st) {
 std::string FindCaseless(const std::string& dir, const struct stat& st, const std::string& name) {
   const Listing* l = ListingOf(dir.empty() ? "." : dir, st);
   if (l == nullptr) return {};
-  for (const std::string& entry : l->names) {
-    if (strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
+  const std::string& names = l->names;
+  for (size_t at = 0; at < names.size();) {
+    const size_t size = static_cast<unsigned char>(names[at]);
+    if (size == name.size() && strncasecmp(names.data() + at + 1, name.data(), size) == 0) {
+      return names.substr(at + 1, size);
+    }
+    at += 1 + size;
   }
   return {};
 }
@@ -131,36 +144,36 @@ bool DirectoryStatus(const std::string& dir, struct stat* st) {
 }  // namespace
 
 std::string DosPathAsWritten(std::string_view dos_path) {
-  std::string path(dos_path);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  std::string root;
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    char letter = static_cast<char>(path[0] & ~0x20);
+  std::string result;
+  size_t at = 0;
+  const char* mapped = nullptr;
+  if (dos_path.size() >= 2 && dos_path[1] == ':' &&
+      ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'))) {
     char var[] = "ORVANE_DRIVE_X";
-    var[sizeof var - 2] = letter;
-    const char* mapped = std::getenv(var);
-    root = (mapped != nullptr && *mapped != '\0') ? mapped : "/";
-    if (root.back() != '/') root += '/';
-    path.erase(0, 2);
-    while (!path.empty() && path[0] == '/') path.erase(0, 1);
-  } else if (!path.empty() && path[0] == '/') {
-    root = "/";
-    path.erase(0, 1);
+    var[sizeof var - 2] = static_cast<char>(dos_path[0] & ~0x20);
+    mapped = std::getenv(var);
+    if (mapped == nullptr || *mapped == '\0') mapped = "/";
+    at = 2;
   }
-  // Empty components go; a slash at the end stays.
-  std::string result = root;
-  size_t pos = 0;
-  while (pos < path.size()) {
-    size_t slash = path.find('/', pos);
-    if (slash == std::string::npos) slash = path.size();
-    if (slash > pos) {
-      result.append(path, pos, slash - pos);
-      if (slash < path.size()) result += '/';
+  const size_t mapped_size = mapped != nullptr ? std::strlen(mapped) : 0;
+  result.reserve(mapped_size + dos_path.size() + 1);
+  if (mapped != nullptr) {
+    result.append(mapped, mapped_size);
+    if (result.back() != '/') result += '/';
+  } else if (!dos_path.empty() && (dos_path[0] == '/' || dos_path[0] == '\\')) {
+    result += '/';
+    at = 1;
+  }
+  // Either slash; empty components go, a slash at the end stays. Whole runs
+  // between separators are copied at once.
+  while (at < dos_path.size()) {
+    size_t end = at;
+    while (end < dos_path.size() && dos_path[end] != '/' && dos_path[end] != '\\') ++end;
+    if (end > at) {
+      result.append(dos_path.data() + at, end - at);
+      if (end < dos_path.size()) result += '/';
     }
-    pos = slash + 1;
+    at = end + 1;
   }
   return result;
 }
@@ -240,9 +253,10 @@ void NoteDosPathCreated(const std::string& path) {
       l.mtime = timespec{};
       return;
     }
-    bool listed = false;
-    for (const std::string& entry : l.names) listed = listed || entry == name;
-    if (!listed) l.names.push_back(name);
+    if (name.size() <= 255) {
+      l.names += static_cast<char>(name.size());
+      l.names += name;
+    }
     // A change of someone else's within the same clock tick would not show.
     l.mtime = st.st_mtim;
     l.trusted_until = TrustFor(st.st_mtim);
