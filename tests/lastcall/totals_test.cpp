@@ -57,6 +57,37 @@ TEST_F(TotalsTest, FindsNamesInAnyCaseAndNeverWaitsOnAFifo) {
   EXPECT_EQ(ReadTotals(Home(), 1, 4).Calls, 1 + 20 + 4);
 }
 
+// Every node of a full board from the first asked, with its gaps and files
+// in another case, wrapping as the counts do.
+TEST_F(TotalsTest, ManyNodesAddUpAsOneAfterTheOther) {
+  constexpr int kNodes = 225;
+  int16_t calls = 0;
+  int32_t bytes = 0;
+  for (int n = 1; n <= kNodes; ++n) {
+    if (n % 7 == 0) continue;  // missing
+    if (n % 11 == 0) {         // no whole record
+      test::WriteFile(dir_ / ("BBS" + std::to_string(n) + ".DAT"), std::string(10, '\x01'));
+      continue;
+    }
+    WriteStats(n, static_cast<int16_t>(n * 300), n * 40000000);
+    if (n % 13 == 0) {
+      ::rename((dir_ / ("BBS" + std::to_string(n) + ".DAT")).c_str(),
+               (dir_ / ("bbs" + std::to_string(n) + ".dat")).c_str());
+    }
+    if (n >= 5) {
+      calls = static_cast<int16_t>(static_cast<uint16_t>(calls) + static_cast<uint16_t>(n * 300));
+      bytes = static_cast<int32_t>(static_cast<uint32_t>(bytes) +
+                                   static_cast<uint32_t>(n) * 40000000u);
+    }
+  }
+  const ListTotals t = ReadTotals(Home(), 5, kNodes);
+  EXPECT_EQ(t.Calls, calls);
+  EXPECT_EQ(t.UploadBytes, bytes);
+  int whole = 0;
+  for (int n = 5; n <= kNodes; ++n) whole += n % 7 != 0 && n % 11 != 0;
+  EXPECT_EQ(t.RecordOnlineSeconds, static_cast<int32_t>(whole * 3600));
+}
+
 TEST(AddNodeStatsTest, SixteenBitCountsWrapThirtyTwoBitSumsToo) {
   NodeStatsRecord r;
   r.SetCalls(30000);
