@@ -17,9 +17,9 @@
 #include "bench/bench_support.h"
 #include "bench/bench_texts.h"
 #include "lastcall/caller_records.h"
+#include "orvane/util/time_text.h"
 #include "tests/support/board.h"
 #include "tests/support/pty.h"
-#include "orvane/util/time_text.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ std::string Fmt(const char* format, double v) {
 
 // Profiling (ORV_BENCH_WRAP set): one run of the door under the given
 // command, nothing timed.
-bool ProfileOnce(const std::function<SpawnOptions(int)>& door, const std::string& program = g_door) {
+bool ProfileOnce(const std::function<SpawnOptions(int)>& door,
+                 const std::string& program = g_door) {
   const char* wrap = std::getenv("ORV_BENCH_WRAP");
   if (wrap == nullptr) return false;
   for (const char* p = wrap; *p;) {
@@ -222,9 +223,7 @@ void ManyNodes() {
 void WithoutListConfig() {
   Board without(1, 10), with(1, 10);
   with.board.WriteText("ORV-LIST.CFG", "; the listing's colours\r\nCOLOR1 = @X0A\r\n");
-  auto door = [](const Board& b) {
-    return [&b](int fd) { return b.Options(fd, {"1", "10"}); };
-  };
+  auto door = [](const Board& b) { return [&b](int fd) { return b.Options(fd, {"1", "10"}); }; };
   // Profiled: without, then with.
   if (ProfileOnce(door(without)) && ProfileOnce(door(with))) return;
   std::vector<double> a, r;
@@ -313,8 +312,7 @@ void PeakMemory() {
 // against a `sleep`.
 void ApiDoor(bool memory) {
   if (g_api_door.empty()) {
-    Row(memory ? "an API door's peak memory" : "an API door's start-up", "no --api-door", "-",
-        "-");
+    Row(memory ? "an API door's peak memory" : "an API door's start-up", "no --api-door", "-", "-");
     return;
   }
   Board b(1, 10);
@@ -350,8 +348,8 @@ void ApiDoor(bool memory) {
   }
   const double d = Median(door_v), t = Median(ref_v);
   if (memory) {
-    Row("an API door's peak memory at its key prompt, against `sleep`",
-        Fmt("%.2f MiB", d / 1024), Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
+    Row("an API door's peak memory at its key prompt, against `sleep`", Fmt("%.2f MiB", d / 1024),
+        Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
   } else {
     Row("an API door's start-up to the first byte sent, against `/bin/true`",
         Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
@@ -570,9 +568,9 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil", "uart",     "startup", "nodes225", "nocfg", "log10",
-                         "list1000", "memory", "apistart", "apimemory", "carrier", "wait1",
-                         "chat",     "wait225"};
+  const char* order[] = {"fossil",  "uart",     "startup", "nodes225", "nocfg",
+                         "log10",   "list1000", "memory",  "apistart", "apimemory",
+                         "carrier", "wait1",    "chat",    "wait225"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

@@ -196,9 +196,8 @@ std::string ResolveWrittenPath(const std::string& written, bool* found, struct s
   const bool dir_slash = written.back() == '/';
   if (dir_slash) --end;
   const size_t cut = written.rfind('/', end == 0 ? 0 : end - 1);
-  const std::string part =
-      written.substr(cut == std::string::npos ? 0 : cut + 1,
-                     end - (cut == std::string::npos ? 0 : cut + 1));
+  const std::string part = written.substr(cut == std::string::npos ? 0 : cut + 1,
+                                          end - (cut == std::string::npos ? 0 : cut + 1));
   std::string dir = cut == std::string::npos ? std::string() : written.substr(0, cut + 1);
   if (part.empty()) {  // the root itself
     *found = false;

@@ -53,7 +53,10 @@ class DoorRuntimeInstall : public ::testing::Test {
   // The example built through the package; `extra` is given to the configure.
   static std::string BuildWithPackage(const std::string& name, std::vector<std::string> extra) {
     const std::string build = Work() + "/" + name;
-    std::vector<std::string> args = {"-S", kExample, "-B", build,
+    std::vector<std::string> args = {"-S",
+                                     kExample,
+                                     "-B",
+                                     build,
                                      "-DCMAKE_PREFIX_PATH=" + Prefix(),
                                      std::string("-DCMAKE_CXX_COMPILER=") + ORV_CXX_COMPILER};
     args.insert(args.end(), extra.begin(), extra.end());

@@ -76,8 +76,8 @@ TEST_F(TotalsTest, ManyNodesAddUpAsOneAfterTheOther) {
     }
     if (n >= 5) {
       calls = static_cast<int16_t>(static_cast<uint16_t>(calls) + static_cast<uint16_t>(n * 300));
-      bytes = static_cast<int32_t>(static_cast<uint32_t>(bytes) +
-                                   static_cast<uint32_t>(n) * 40000000u);
+      bytes =
+          static_cast<int32_t>(static_cast<uint32_t>(bytes) + static_cast<uint32_t>(n) * 40000000u);
     }
   }
   const ListTotals t = ReadTotals(Home(), 5, kNodes);

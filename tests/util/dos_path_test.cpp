@@ -2,8 +2,8 @@
 // changes in the directory after it was read is seen at the next lookup.
 #include "orvane/util/dos_path.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
