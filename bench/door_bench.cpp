@@ -5,7 +5,7 @@
 // against short ones, and the processor time of doors waiting for a key.
 // Prints one table row per figure: figure | door | reference | ratio.
 //
-//   door_bench [--rounds N] [--door PATH] [--print-lines N] [FIGURE...]
+//   door_bench [--rounds N] [--door PATH] [--api-door PATH] [--print-lines N] [FIGURE...]
 //   (no figure: all of them)
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,9 +18,9 @@
 #include "bench/bench_support.h"
 #include "bench/bench_texts.h"
 #include "lastcall/caller_records.h"
+#include "orvane/util/time_text.h"
 #include "tests/support/board.h"
 #include "tests/support/pty.h"
-#include "orvane/util/time_text.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ using orv::test::TestBoard;
 int g_rounds = 5;
 // The door binary measured; --door names another (an older build, say).
 std::string g_door = ORV_LASTCALL_BIN;
+// A door on the door API built against an install (--api-door): the example.
+std::string g_api_door;
 
 // A call log of `records` calls, written in large blocks.
 void WriteCallLog(const TestBoard& board, int records) {
@@ -135,8 +137,9 @@ bool ProfileRun(const std::function<void()>& run) {
   return true;
 }
 
-bool ProfileOnce(const std::function<SpawnOptions(int)>& door) {
-  return ProfileRun([&] { RunOnLine(g_door, door); });
+bool ProfileOnce(const std::function<SpawnOptions(int)>& door,
+                 const std::string& program = g_door) {
+  return ProfileRun([&] { RunOnLine(program, door); });
 }
 
 void ListingThroughput(int comm_type, const char* figure) {
@@ -324,6 +327,66 @@ void Startup() {
       Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
 }
 
+double FirstByteOf(const std::string& program, const std::function<SpawnOptions(int)>& door) {
+  return RunOnLine(program, door).first_byte;
+}
+
+// Median time to the first byte of `door` over the start-up rounds.
+double FirstByte(const std::function<SpawnOptions(int)>& door, int rounds) {
+  std::vector<double> t;
+  for (int i = 0; i < rounds; ++i) t.push_back(FirstByteOf(g_door, door));
+  return Median(t);
+}
+
+// Node 1 of a 225-node board adds up every node's totals file from its own
+// on; node 225 reads only its own. Both start to the first byte, alternated.
+void ManyNodes() {
+  constexpr int kNodes = 225;
+  Board b(1, 10);
+  b.board.config.SetNodeCount(kNodes);
+  for (int n = 1; n <= kNodes; ++n) {
+    b.board.node = n;
+    b.board.drop.SetDropNodeNumber(static_cast<uint8_t>(n));
+    b.board.Write();
+    b.board.WriteText("BBS" + std::to_string(n) + ".DAT",
+                      std::string(orv::NodeStatsRecord::kSize, '\0'));
+  }
+  auto node = [&](int n) {
+    return [&b, n](int fd) {
+      SpawnOptions o = b.Options(fd, {std::to_string(n), "10"});
+      return o;
+    };
+  };
+  // Profiled: node 1, then node 225 (a wrap's output file names its pid).
+  if (ProfileOnce(node(1)) && ProfileOnce(node(kNodes))) return;
+  std::vector<double> first, last;
+  for (int i = 0; i < g_rounds * 5; ++i) {
+    first.push_back(FirstByte(node(1), 1));
+    last.push_back(FirstByte(node(kNodes), 1));
+  }
+  const double d = Median(first), t = Median(last);
+  Row("node 1 of a 225-node board, start-up to the first byte against node 225's",
+      Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
+}
+
+// A board without ORV-LIST.CFG (the name looked up without regard to case
+// finds nothing) against one with it, start-up to the first byte.
+void WithoutListConfig() {
+  Board without(1, 10), with(1, 10);
+  with.board.WriteText("ORV-LIST.CFG", "; the listing's colours\r\nCOLOR1 = @X0A\r\n");
+  auto door = [](const Board& b) { return [&b](int fd) { return b.Options(fd, {"1", "10"}); }; };
+  // Profiled: without, then with.
+  if (ProfileOnce(door(without)) && ProfileOnce(door(with))) return;
+  std::vector<double> a, r;
+  for (int i = 0; i < g_rounds * 5; ++i) {
+    a.push_back(FirstByte(door(without), 1));
+    r.push_back(FirstByte(door(with), 1));
+  }
+  const double d = Median(a), t = Median(r);
+  Row("a board without ORV-LIST.CFG, start-up to the first byte against one with it",
+      Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
+}
+
 void ListingCost(int calls, int small_log, int large_log, const char* figure) {
   Board small(1, small_log), large(1, large_log);
   auto run = [&](const Board& b, int count) {
@@ -393,6 +456,55 @@ void PeakMemory() {
   const double d = Median(door_m), t = Median(sleep_m);
   Row("one door's peak memory at the closing prompt (listing 1,000 calls), against `sleep`",
       Fmt("%.2f MiB", d / 1024), Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
+}
+
+// The API door (the example, built against an install): start-up to its
+// first byte against /bin/true, and its peak memory at its key prompt
+// against a `sleep`.
+void ApiDoor(bool memory) {
+  if (g_api_door.empty()) {
+    Row(memory ? "an API door's peak memory" : "an API door's start-up", "no --api-door", "-", "-");
+    return;
+  }
+  Board b(1, 10);
+  auto door = [&](int fd) { return b.Options(fd, {"1"}); };
+  if (ProfileOnce(door, g_api_door)) return;
+  std::vector<double> door_v, ref_v;
+  for (int i = 0; i < g_rounds * (memory ? 1 : 5); ++i) {
+    if (!memory) {
+      door_v.push_back(FirstByteOf(g_api_door, door));
+      ref_v.push_back(RunOnLine("/bin/true", [](int) { return SpawnOptions{}; }).end.wall);
+      continue;
+    }
+    SocketPair pair;
+    const Spawned s = Spawn(g_api_door, door(pair.door));
+    pair.CloseDoorEnd();
+    const bool at_prompt = WaitForText(pair.peer, "Press any key", 10);
+    const long door_kib = at_prompt ? PeakResidentKib(s.pid) : -1;
+    (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
+    DrainToEnd(pair.peer, nullptr);
+    Reap(s);
+    SpawnOptions so;
+    so.args = {"3600"};
+    const Spawned sleeper = Spawn("/bin/sleep", so);
+    const long sleep_kib = WaitUntilAsleep(sleeper.pid) ? PeakResidentKib(sleeper.pid) : -1;
+    kill(sleeper.pid, SIGKILL);
+    Reap(sleeper);
+    if (door_kib < 0 || sleep_kib < 0) {
+      Row("an API door's peak memory", at_prompt ? "not readable" : "no prompt", "-", "-");
+      return;
+    }
+    door_v.push_back(static_cast<double>(door_kib));
+    ref_v.push_back(static_cast<double>(sleep_kib));
+  }
+  const double d = Median(door_v), t = Median(ref_v);
+  if (memory) {
+    Row("an API door's peak memory at its key prompt, against `sleep`", Fmt("%.2f MiB", d / 1024),
+        Fmt("%.2f MiB", t / 1024), Fmt("%.1f x", d / t));
+  } else {
+    Row("an API door's start-up to the first byte sent, against `/bin/true`",
+        Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.1f x", d / t));
+  }
 }
 
 void CarrierLoss() {
@@ -574,6 +686,8 @@ int main(int argc, char** argv) {
       g_print_lines = std::atoi(argv[++i]);
     } else if (a == "--door" && i + 1 < argc) {
       g_door = argv[++i];
+    } else if (a == "--api-door" && i + 1 < argc) {
+      g_api_door = argv[++i];
     } else {
       figures.push_back(a);
     }
@@ -598,6 +712,10 @@ int main(int argc, char** argv) {
       {"list1000",
        [] { ListingCost(1000, 1100, 1100, "listing 1,000 calls, against listing 10"); }},
       {"memory", PeakMemory},
+      {"nodes225", ManyNodes},
+      {"nocfg", WithoutListConfig},
+      {"apistart", [] { ApiDoor(false); }},
+      {"apimemory", [] { ApiDoor(true); }},
       {"carrier", CarrierLoss},
       {"wait1", [] { Waiting(1, 10, "one door waiting at the prompt, against `sleep`"); }},
       {"chat", [] { ChatWaiting(10); }},
@@ -606,9 +724,10 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil",   "uart",   "pipe",    "tty",   "startup", "log10",
-                         "list1000", "memory", "carrier", "wait1", "chat",    "wait225",
-                         "print"};
+  const char* order[] = {"fossil",   "uart",     "pipe",     "tty",      "startup",
+                         "nodes225", "nocfg",    "log10",    "list1000", "memory",
+                         "apistart", "apimemory", "carrier", "wait1",    "chat",
+                         "wait225",  "print"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

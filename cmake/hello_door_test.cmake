@@ -8,7 +8,8 @@ if(TARGET test_e2e_install)
     ORV_CTEST_BIN="${CMAKE_CTEST_COMMAND}"
     ORV_CXX_COMPILER="${CMAKE_CXX_COMPILER}"
     ORV_PKG_CONFIG_BIN="${ORVANE_PKG_CONFIG_BIN}"
-    ORV_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}")
+    ORV_INSTALL_LIBDIR="${CMAKE_INSTALL_LIBDIR}"
+    ORV_READELF_BIN="${CMAKE_READELF}")
   # A sanitizer's runtime links objects of its own, debug information and all.
   if(ORV_SANITIZE)
     target_compile_definitions(test_e2e_install PRIVATE ORV_SANITIZED=1)

@@ -66,6 +66,10 @@ install(FILES ${CMAKE_BINARY_DIR}/OrvaneDoorKitConfig.cmake
 # The .pc file finds the prefix from its own place, so an install moved or
 # made with --prefix or DESTDIR still works.
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /prefix/${ORVANE_PKGCONFIG_DIR} /prefix)
+set(ORVANE_PC_RUNTIME "")
+if(ORVANE_DOORS_STATIC_RUNTIME)
+  set(ORVANE_PC_RUNTIME "-static-libstdc++ -static-libgcc")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit.pc.in
                ${CMAKE_BINARY_DIR}/orvane-doorkit.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})

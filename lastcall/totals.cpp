@@ -42,13 +42,15 @@ ListTotals ReadTotals(const Text& home, int first, int last) {
   ListTotals totals;
   for (int n = first; n <= last; ++n) {
     const Text name = NodeStatsFileName(home, n);
+    // A board of 225 nodes has node 1 read 225 of these at every start: one
+    // open, one read and one close each.
     RecordFile file;
     if (file.Open(name, NodeStatsRecord::kSize) != kDosOk) continue;
-    if (file.Size() < 1) continue;
     NodeStatsRecord stats;
-    int err = file.Seek(0);
-    if (err == kDosOk) err = file.Read(stats.Data());
+    size_t got = 0;
+    const int err = file.ReadStart(stats.Data(), NodeStatsRecord::kSize, &got);
     if (err != kDosOk) RunError(err, name);
+    if (got < NodeStatsRecord::kSize) continue;
     AddNodeStats(stats, &totals);
   }
   return totals;

@@ -8,12 +8,18 @@ namespace orv {
 
 bool FileExists(const Text& name) {
   if (name.Empty()) return false;
-  std::string path = DosPathToLinux(name.View());
+  bool found = false;
+  struct stat st {};
+  const std::string path = ResolveWrittenPath(DosPathAsWritten(name.View()), &found, &st);
+  if (!found) return false;
   size_t slash = path.rfind('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty() || base[0] == '.') return false;
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // The lookup's lstat serves unless the name is a link (or came by case).
+  if (st.st_mode == 0 || S_ISLNK(st.st_mode)) {
+    if (stat(path.c_str(), &st) != 0) return false;
+  }
+  return S_ISREG(st.st_mode);
 }
 
 }  // namespace orv

@@ -44,6 +44,50 @@ TEST_F(TotalsTest, UnreadableFilesAreLeftOut) {
   EXPECT_EQ(ReadTotals(Home(), 1, 6).Calls, 1 + 2 + 6);
 }
 
+// One open a node: a name in another case is still found, a FIFO where a
+// node's file would be is left out without waiting for a writer.
+TEST_F(TotalsTest, FindsNamesInAnyCaseAndNeverWaitsOnAFifo) {
+  WriteStats(1, 1, 0);
+  NodeStatsRecord r;
+  r.SetCalls(20);
+  test::WriteFile(dir_ / "bbs2.dat",
+                  std::string(reinterpret_cast<const char*>(r.Data()), NodeStatsRecord::kSize));
+  ASSERT_EQ(::mkfifo((dir_ / "BBS3.DAT").c_str(), 0644), 0);
+  WriteStats(4, 4, 0);
+  EXPECT_EQ(ReadTotals(Home(), 1, 4).Calls, 1 + 20 + 4);
+}
+
+// Every node of a full board from the first asked, with its gaps and files
+// in another case, wrapping as the counts do.
+TEST_F(TotalsTest, ManyNodesAddUpAsOneAfterTheOther) {
+  constexpr int kNodes = 225;
+  int16_t calls = 0;
+  int32_t bytes = 0;
+  for (int n = 1; n <= kNodes; ++n) {
+    if (n % 7 == 0) continue;  // missing
+    if (n % 11 == 0) {         // no whole record
+      test::WriteFile(dir_ / ("BBS" + std::to_string(n) + ".DAT"), std::string(10, '\x01'));
+      continue;
+    }
+    WriteStats(n, static_cast<int16_t>(n * 300), n * 40000000);
+    if (n % 13 == 0) {
+      ::rename((dir_ / ("BBS" + std::to_string(n) + ".DAT")).c_str(),
+               (dir_ / ("bbs" + std::to_string(n) + ".dat")).c_str());
+    }
+    if (n >= 5) {
+      calls = static_cast<int16_t>(static_cast<uint16_t>(calls) + static_cast<uint16_t>(n * 300));
+      bytes =
+          static_cast<int32_t>(static_cast<uint32_t>(bytes) + static_cast<uint32_t>(n) * 40000000u);
+    }
+  }
+  const ListTotals t = ReadTotals(Home(), 5, kNodes);
+  EXPECT_EQ(t.Calls, calls);
+  EXPECT_EQ(t.UploadBytes, bytes);
+  int whole = 0;
+  for (int n = 5; n <= kNodes; ++n) whole += n % 7 != 0 && n % 11 != 0;
+  EXPECT_EQ(t.RecordOnlineSeconds, static_cast<int32_t>(whole * 3600));
+}
+
 TEST(AddNodeStatsTest, SixteenBitCountsWrapThirtyTwoBitSumsToo) {
   NodeStatsRecord r;
   r.SetCalls(30000);

@@ -80,14 +80,17 @@ int MissingNameError(const std::string& path) {
 
 }  // namespace
 
-// Opens a regular file: a directory of the name is access denied, as DOS
-// answers. A FIFO, socket or device stands where no board file is (opening
-// one could block for ever), so it is a missing file; only a file written to
-// may be a character device (/dev/null, a printer).
-int OpenPath(const std::string& path, int flags, int* fd) {
+namespace {
+
+// The open itself; `*missing` tells a name not there from the other errors.
+int OpenOnce(const std::string& path, int flags, int* fd, bool* missing) {
+  *missing = false;
   *fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (*fd < 0) {
-    if (errno == ENOENT) return MissingNameError(path);
+    if (errno == ENOENT) {
+      *missing = true;
+      return kDosFileNotFound;
+    }
     if (errno == ENXIO) return kDosFileNotFound;  // a FIFO nobody reads
     return DosErrorFromErrno(errno);
   }
@@ -105,8 +108,43 @@ int OpenPath(const std::string& path, int flags, int* fd) {
     *fd = -1;
     return err;
   }
-  ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+  // A regular file never waits, so only a device needs its waits back.
+  if (!S_ISREG(st.st_mode)) ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
   return kDosOk;
+}
+
+}  // namespace
+
+// Opens a regular file: a directory of the name is access denied, as DOS
+// answers. A FIFO, socket or device stands where no board file is (opening
+// one could block for ever), so it is a missing file; only a file written to
+// may be a character device (/dev/null, a printer).
+int OpenPath(const std::string& path, int flags, int* fd) {
+  bool missing = false;
+  const int err = OpenOnce(path, flags, fd, &missing);
+  return missing ? MissingNameError(path) : err;
+}
+
+// A name is tried as written first: only one that is not there is looked up
+// without regard to case. A new file takes the name of one there in another
+// case, so a create looks the name up first.
+int OpenDosName(const Text& name, int flags, int* fd, std::string* path) {
+  if (flags & O_CREAT) {
+    *path = DosPathToLinux(name.View());
+    const int err = OpenPath(*path, flags, fd);
+    if (err == kDosOk) NoteDosPathCreated(*path);
+    return err;
+  }
+  *path = DosPathAsWritten(name.View());
+  bool missing = false;
+  const int err = OpenOnce(*path, flags, fd, &missing);
+  if (!missing) return err;
+  bool found = false;
+  struct stat st {};
+  std::string resolved = ResolveWrittenPath(*path, &found, &st);
+  if (resolved == *path) return MissingNameError(*path);
+  *path = std::move(resolved);
+  return OpenPath(*path, flags, fd);
 }
 
 int RenameFile(const Text& from, const Text& to) {

@@ -56,6 +56,9 @@ class RecordFile {
   // Reads `count` records from the current position in one go; like Read,
   // kDosReadPastEnd when the file does not hold them all.
   int ReadRecords(void* records, int count);
+  // Reads up to `size` bytes from the file's start, whatever its record size,
+  // without asking its size first: `*got` is fewer at the file's end.
+  int ReadStart(void* data, size_t size, size_t* got);
   int Write(const void* record);
   // kDosWriteFailure when the system reports a failure on closing.
   int Close();

@@ -3,10 +3,16 @@
 
 #include <string>
 
+#include "orvane/util/text.h"
+
 namespace orv {
 
 // Opens `path` with `flags` into `*fd` (-1 on failure); the DOS error, or
 // kDosOk. Only regular files are opened, and a character device to write to.
 int OpenPath(const std::string& path, int flags, int* fd);
+
+// OpenPath of a DOS or Linux name; `*path` the Linux path it opened (or
+// tried last).
+int OpenDosName(const Text& name, int flags, int* fd, std::string* path);
 
 }  // namespace orv

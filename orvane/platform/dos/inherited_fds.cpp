@@ -1,11 +1,11 @@
 #include "orvane/platform/dos/inherited_fds.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <set>
 
 namespace orv {
@@ -45,16 +45,29 @@ void TakeInheritedDescriptors() {
   Inherited& s = State();
   if (s.taken) return;
   s.taken = true;
-  // The directory's own descriptor is close-on-exec, so it never counts.
-  if (DIR* dir = opendir("/proc/self/fd")) {
-    while (const dirent* e = readdir(dir)) {
-      char* end = nullptr;
-      const long fd = std::strtol(e->d_name, &end, 10);
-      if (end != e->d_name && *end == '\0' && HandedOn(static_cast<int>(fd))) {
-        s.fds.insert(static_cast<int>(fd));
+  // The directory's own descriptor is close-on-exec, so it never counts. Read
+  // with a buffer on the stack: a directory stream's heap buffer would be
+  // the first pages this process touches.
+  const int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    alignas(8) char buf[2048];
+    for (long n; (n = syscall(SYS_getdents64, dir, buf, sizeof buf)) > 0;) {
+      for (long at = 0; at < n;) {
+        // struct linux_dirent64: inode, offset, record length, type, name.
+        unsigned short length = 0;
+        __builtin_memcpy(&length, buf + at + 16, sizeof length);
+        const char* name = buf + at + 19;
+        int fd = 0;
+        bool number = *name != '\0';
+        for (const char* c = name; *c != '\0' && number; ++c) {
+          number = *c >= '0' && *c <= '9' && fd < 100000000;
+          fd = fd * 10 + (*c - '0');
+        }
+        if (number && HandedOn(fd)) s.fds.insert(fd);
+        at += length;
       }
     }
-    closedir(dir);
+    close(dir);
     return;
   }
   for (int fd = 0; fd < 1024; ++fd) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "orvane/util/dos_path.h"
+
 namespace orv {
 namespace {
 int g_lock_fd = -1;
@@ -22,6 +24,7 @@ NodeLockResult LockNodeFile(const std::string& path, long* holder, std::string* 
     *why = std::strerror(errno);
     return NodeLockResult::kFailed;
   }
+  NoteDosPathCreated(path);
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;

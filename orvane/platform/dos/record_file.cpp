@@ -13,27 +13,23 @@ namespace orv {
 
 int RecordFile::Open(const Text& name, int record_size, bool writable) {
   Close();
-  path_ = DosPathToLinux(name.View());
   record_size_ = record_size > 0 ? record_size : 1;
   position_ = 0;
-  int err = OpenPath(path_, writable ? O_RDWR : O_RDONLY, &fd_);
-  return err;
+  return OpenDosName(name, writable ? O_RDWR : O_RDONLY, &fd_, &path_);
 }
 
 int RecordFile::Create(const Text& name, int record_size) {
   Close();
-  path_ = DosPathToLinux(name.View());
   record_size_ = record_size > 0 ? record_size : 1;
   position_ = 0;
-  return OpenPath(path_, O_RDWR | O_CREAT | O_TRUNC, &fd_);
+  return OpenDosName(name, O_RDWR | O_CREAT | O_TRUNC, &fd_, &path_);
 }
 
 int RecordFile::CreateNew(const Text& name, int record_size) {
   Close();
-  path_ = DosPathToLinux(name.View());
   record_size_ = record_size > 0 ? record_size : 1;
   position_ = 0;
-  return OpenPath(path_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &fd_);
+  return OpenDosName(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, &fd_, &path_);
 }
 
 int32_t RecordFile::Size() const {
@@ -72,6 +68,22 @@ int RecordFile::ReadRecords(void* records, int count) {
     done += static_cast<size_t>(r);
   }
   position_ += count;
+  return kDosOk;
+}
+
+int RecordFile::ReadStart(void* data, size_t size, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return kDosFileNotOpen;
+  auto* out = static_cast<char*>(data);
+  while (*got < size) {
+    const ssize_t r = ::pread(fd_, out + *got, size - *got, static_cast<off_t>(*got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
+    }
+    if (r == 0) break;
+    *got += static_cast<size_t>(r);
+  }
   return kDosOk;
 }
 

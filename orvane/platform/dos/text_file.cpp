@@ -31,9 +31,8 @@ bool WriteAll(int fd, const char* data, size_t n) {
 // Close leaves the read-ahead empty, so every open starts clean.
 int TextFile::OpenWith(const Text& name, int flags) {
   Close();
-  path_ = DosPathToLinux(name.View());
   error_ = 0;
-  return OpenPath(path_, flags, &fd_);
+  return OpenDosName(name, flags, &fd_, &path_);
 }
 
 int TextFile::OpenRead(const Text& name) {

@@ -1,0 +1,125 @@
+// A door built against the install carries the C++ runtime and {fmt} inside,
+// as lastcall does, through the CMake package and through pkg-config alike;
+// a door author who wants the shared runtime can still have it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_install/install_support.h"
+#include "tests/support/process_runner.h"
+
+namespace orv::test {
+namespace {
+
+const std::string kExample = std::string(ORV_SOURCE_DIR) + "/examples/hello_door";
+
+class DoorRuntimeInstall : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    work_ = new TempDir;
+    const RunResult r = Tool(ORV_CMAKE_BIN, {"--install", ORV_BINARY_DIR, "--prefix", Prefix()});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  }
+  static void TearDownTestSuite() {
+    delete work_;
+    work_ = nullptr;
+  }
+  static std::string Prefix() { return work_->Path() + "/prefix"; }
+  static std::string Work() { return work_->Path(); }
+
+  // The shared libraries a program asks the dynamic linker for.
+  static std::set<std::string> Needed(const std::string& program) {
+    const RunResult r = Tool(ORV_READELF_BIN, {"-d", program});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::set<std::string> needed;
+    const std::regex entry(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), entry), end; it != end; ++it) {
+      needed.insert((*it)[1].str());
+    }
+    return needed;
+  }
+  static bool NeedsOneOf(const std::set<std::string>& needed, const std::string& stem) {
+    for (const std::string& name : needed) {
+      if (name.rfind(stem, 0) == 0) return true;
+    }
+    return false;
+  }
+
+  // The example built through the package; `extra` is given to the configure.
+  static std::string BuildWithPackage(const std::string& name, std::vector<std::string> extra) {
+    const std::string build = Work() + "/" + name;
+    std::vector<std::string> args = {"-S",
+                                     kExample,
+                                     "-B",
+                                     build,
+                                     "-DCMAKE_PREFIX_PATH=" + Prefix(),
+                                     std::string("-DCMAKE_CXX_COMPILER=") + ORV_CXX_COMPILER};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunResult r = Tool(ORV_CMAKE_BIN, args);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    r = Tool(ORV_CMAKE_BIN, {"--build", build});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    return build + "/hello_door";
+  }
+
+  // The example built with what pkg-config gives; `define` set before it.
+  static std::string BuildWithPkgConfig(const std::string& name, std::vector<std::string> define) {
+    const std::map<std::string, std::string> env = {
+        {"PKG_CONFIG_PATH", Prefix() + "/" + ORV_INSTALL_LIBDIR + "/pkgconfig"}};
+    define.insert(define.end(), {"--cflags", "--libs", "orvane-doorkit"});
+    const RunResult flags = Tool(ORV_PKG_CONFIG_BIN, define, env);
+    EXPECT_EQ(flags.exit_code, 0) << flags.err;
+    EXPECT_EQ(flags.out.find("-lfmt"), std::string::npos) << flags.out;
+    const std::string door = Work() + "/" + name;
+    std::vector<std::string> args = {kExample + "/main.cpp", "-o", door};
+    std::istringstream words(flags.out);
+    for (std::string word; words >> word;) args.push_back(word);
+    const RunResult compiled = Tool(ORV_CXX_COMPILER, args);
+    EXPECT_EQ(compiled.exit_code, 0) << compiled.err;
+    return door;
+  }
+
+  static TempDir* work_;
+};
+
+TempDir* DoorRuntimeInstall::work_ = nullptr;
+
+TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) {
+  struct Case {
+    const char* what;
+    bool package;                   // the CMake package, else pkg-config
+    std::vector<std::string> turn;  // what turns the static runtime off
+    bool shared_runtime;
+  };
+  const Case cases[] = {
+      {"package", true, {}, false},
+      {"package, shared runtime", true, {"-DORVANE_DOORKIT_STATIC_RUNTIME=OFF"}, true},
+      {"pkg-config", false, {}, false},
+      {"pkg-config, shared runtime", false, {"--define-variable=runtime="}, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string name = "door" + std::to_string(i);
+    const std::string door =
+        c.package ? BuildWithPackage(name, c.turn) : BuildWithPkgConfig(name, c.turn);
+    ASSERT_TRUE(PathExists(door));
+    const std::set<std::string> needed = Needed(door);
+    ASSERT_TRUE(NeedsOneOf(needed, "libc.so")) << "no dynamic section read";
+    EXPECT_FALSE(NeedsOneOf(needed, "libfmt")) << "{fmt} is a shared library of the door";
+#ifdef ORV_SANITIZED
+    // A sanitizer build keeps the shared runtime for its own.
+    (void)c.shared_runtime;
+#else
+    EXPECT_EQ(NeedsOneOf(needed, "libstdc++"), c.shared_runtime);
+#endif
+  }
+}
+
+}  // namespace
+}  // namespace orv::test
