@@ -38,14 +38,17 @@ void AppendStep(std::string* out, int n, char forward, char back) {
   out->push_back(n > 0 ? forward : back);
 }
 
-// From a known column `from_col` on row `from_row`.
-std::string Relative(int from_col, int from_row, int col, int row) {
-  std::string s;
+// From a known column `from_col` on row `from_row`, appended to `s` (a CR
+// that made the column known, or nothing).
+std::string Relative(std::string s, int from_col, int from_row, int col, int row) {
+  // A CR goes first: the column is the first before the rows change.
+  if (col == 1 && col != from_col) {
+    s.push_back('\r');
+    from_col = 1;
+  }
   if (row != from_row) AppendStep(&s, row - from_row, 'B', 'A');
   if (col == from_col) return s;
-  if (col == 1) {
-    s.insert(0, "\r");
-  } else if (col == from_col - 1) {
+  if (col == from_col - 1) {
     s.push_back('\b');
   } else {
     AppendStep(&s, col - from_col, 'C', 'D');
@@ -141,8 +144,8 @@ void AppendMove(std::string* out, const CallerScreen& from, int col, int row) {
   if (!from.WrapPending() && col == from_col && row == from_row) return;
   std::string best = Absolute(col, row);
   // A wrap held at the last column: a CR makes the column known again.
-  const std::string relative = from.WrapPending() ? "\r" + Relative(1, from_row, col, row)
-                                                  : Relative(from_col, from_row, col, row);
+  const std::string relative = from.WrapPending() ? Relative("\r", 1, from_row, col, row)
+                                                  : Relative({}, from_col, from_row, col, row);
   if (relative.size() < best.size()) best = relative;
   out->append(best);
 }
