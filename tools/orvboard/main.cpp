@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
   using namespace orv::board;  // NOLINT
   if (std::strcmp(command, "show") == 0) return ShowCommand(argc - 2, argv + 2);
 #endif
-  const std::string shown = "'" + orv::board::ShownBytes(command) + "'";
+  std::string shown = "'";
+  shown += orv::board::ShownBytes(command);
+  shown += "'";
   return Usage("unknown command ", shown.c_str());
 }
