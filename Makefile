@@ -85,7 +85,10 @@ screenshot: deps-demo
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]
 install: deps-demo
 	$(call configure,$(LEAN_BUILD),OFF)
-	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard testing
+	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target lastcall orvboard
+	@# A second step: the first brings a build directory made before the test
+	@# kit's library up to date, so its target is known.
+	@cmake --build $(LEAN_BUILD) -j $(JOBS) --target testing
 	@DESTDIR="$(DESTDIR)" cmake --install $(LEAN_BUILD) --prefix "$(PREFIX)"
 
 clean:
