@@ -106,7 +106,7 @@ TEST(Lightbar, TheTimeRunningOutMidMessageKeepsTheWallWhole) {
   EXPECT_EQ(door.File("WALL.TXT"), kWall);
 }
 
-// A caller without ANSI: a numbered menu, a plain line and the line editor.
+// A caller without ANSI: numbered menus, a plain line and the line editor.
 TEST(Lightbar, ACallerWithoutAnsiWritesLineAfterLine) {
   DoorRun door(LIGHTBAR, Ada(60, false));
   door.WaitFor("1-3 or the item's key");
@@ -116,7 +116,13 @@ TEST(Lightbar, ACallerWithoutAnsiWritesLineAfterLine) {
   door.WaitFor("/s on a line alone saves");
   door.Type("one line\r/s\r");
   door.WaitFor("3 messages");
-  door.Type("q");
+  door.Type("1\r");  // read the wall: the messages numbered
+  door.WaitFor("Pick a message");
+  door.Type("1\r");
+  door.WaitFor("From Cy");
+  door.WaitFor("Hello wall");
+  door.Type(" q");
   EXPECT_EQ(door.WaitForExit().code, 0);
   EXPECT_EQ(door.File("WALL.TXT"), kWall + "Ada\tPlain\tone line\n");
+  EXPECT_EQ(door.Received().find('\x1b'), std::string::npos) << "no sequence at all";
 }

@@ -56,13 +56,15 @@ const orv::Rect kPage{4, 4, 74, 19};  // the window a message is read or written
 
 void DrawWall(orv::Door& door, size_t messages) {
   door.Clear();
-  door.Colour(orv::colour::Yellow, orv::colour::Blue);
-  door.DrawBox({1, 1, 80, 3}, orv::BoxStyle::Double);
-  door.Fill({2, 2, 78, 1});
-  door.MoveTo(3, 2);
+  if (door.Caller().ansi) {  // a title bar; plain lines without ANSI
+    door.Colour(orv::colour::Yellow, orv::colour::Blue);
+    door.DrawBox({1, 1, 80, 3}, orv::BoxStyle::Double);
+    door.Fill({2, 2, 78, 1});
+    door.MoveTo(3, 2);
+  }
   door.Print("The message wall: {} messages", messages);
   door.Colour(orv::colour::LightGrey, orv::colour::Black);
-  door.MoveTo(1, 6);
+  if (!door.MoveTo(1, 6)) door.Print("\r\n\r\n");
 }
 
 void ReadMessage(orv::Door& door, const std::vector<Message>& wall) {
