@@ -38,3 +38,10 @@ if(TARGET test_api)
   target_compile_definitions(test_api PRIVATE
                              ORV_API_TERMINAL_DOOR="$<TARGET_FILE:api_terminal_door>")
 endif()
+# Every C++ example of docs/door-api.md compiles.
+if(ORVANE_BUILD_TESTS)
+  add_test(NAME Build.DoorApiExamplesCompile
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/build/door_api_examples_check.sh ${CMAKE_CXX_COMPILER}
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(Build.DoorApiExamplesCompile PROPERTIES TIMEOUT 120)
+endif()

@@ -17,3 +17,10 @@ if(TARGET test_e2e_testkit)
     ORV_KEY_DOOR_BIN="$<TARGET_FILE:testkit_key_door>"
     ORV_MISBEHAVING_DOOR_BIN="$<TARGET_FILE:testkit_misbehaving_door>")
 endif()
+# The message wall, its screens checked against libvterm as well.
+if(TARGET test_e2e_testkit)
+  add_executable(lightbar ${CMAKE_SOURCE_DIR}/examples/lightbar/main.cpp)
+  target_link_libraries(lightbar PRIVATE doorkit)
+  add_dependencies(test_e2e_testkit lightbar)
+  target_compile_definitions(test_e2e_testkit PRIVATE ORV_LIGHTBAR_BIN="$<TARGET_FILE:lightbar>")
+endif()

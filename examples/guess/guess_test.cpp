@@ -81,3 +81,19 @@ TEST(Guess, TheSysopsHangupKeepsTheBestSoFar) {
   EXPECT_EQ(door.WaitForExit().end, EndReason::SysopHangup);
   EXPECT_EQ(door.File("GUESS.TXT"), "9\n");
 }
+
+// A caller without ANSI plays the same game in plain lines: no window, no
+// colour, not one escape sequence.
+TEST(Guess, ACallerWithoutAnsiPlaysInPlainLines) {
+  DoorOptions o = Ada();
+  o.caller.ansi = false;
+  DoorRun door(GUESS, o);
+  ASSERT_GE(PlayRound(door), 1);
+  door.WaitFor("Press any key");
+  EXPECT_FALSE(door.Screen().Contains("A round: 1 to 100"));
+  EXPECT_EQ(door.Received().find('\x1b'), std::string::npos);
+  door.Type(" ");
+  door.WaitFor("Your choice:");
+  door.Type("q");
+  EXPECT_EQ(door.WaitForExit().code, 0);
+}

@@ -79,6 +79,9 @@ TEST_F(TestKitInstall, TheOnelinersTestsPassAgainstTheInstall) {
 TEST_F(TestKitInstall, TheNumberGamesTestsPassAgainstTheInstall) {
   BuildAndTest("guess");
 }
+TEST_F(TestKitInstall, TheMessageWallsTestsPassAgainstTheInstall) {
+  BuildAndTest("lightbar");
+}
 
 // No CMake and no test framework: the door and a plain main built with the
 // compiler and pkg-config alone.

@@ -94,5 +94,36 @@ TEST(ScreenModel, TheNumberGamesMenuAndAGuess) {
   game.WaitForExit();
 }
 
+// The message wall's toolbox screens: a lightbar menu, a popup over it, a
+// window in its place, the editor in the window, and each put back.
+TEST(ScreenModel, TheMessageWallsMenuPopupWindowAndEditor) {
+  DoorRun wall(ORV_LIGHTBAR_BIN, {.caller = {.name = "Ada"},
+                                  .files = {{"WALL.TXT", "Cy\tThe first\tHello wall\n"
+                                                         "Bob\tSecond\tline one\tline two\n"}}});
+  wall.WaitFor("2 messages");
+  ExpectLibvtermSees(wall, "the menu");
+  wall.Press(Key::Down);
+  wall.Press(Key::Up);
+  wall.Type("\r");
+  wall.WaitFor("Pick a message");
+  ExpectLibvtermSees(wall, "the popup over the menu");
+  wall.Press(Key::Up);
+  wall.Type("\r");
+  wall.WaitFor("From Cy");
+  ExpectLibvtermSees(wall, "a message in its window");
+  wall.Type(" w");
+  wall.WaitFor("Subject:");
+  wall.Type("Tea\r");
+  wall.WaitFor("Ctrl-Z saves");
+  wall.Type("Bring cups and a kettle, and biscuits for everyone who comes along");
+  wall.WaitFor("comes along");
+  ExpectLibvtermSees(wall, "the editor in its window");
+  wall.Type("\x1a");
+  wall.WaitFor("3 messages");
+  ExpectLibvtermSees(wall, "the menu again");
+  wall.Hangup();
+  wall.WaitForExit();
+}
+
 }  // namespace
 }  // namespace orv::testing
