@@ -69,7 +69,8 @@ TEST_F(TotalsTest, ManyNodesAddUpAsOneAfterTheOther) {
       test::WriteFile(dir_ / ("BBS" + std::to_string(n) + ".DAT"), std::string(10, '\x01'));
       continue;
     }
-    WriteStats(n, static_cast<int16_t>(n * 300), n * 40000000);
+    WriteStats(n, static_cast<int16_t>(n * 300),
+               static_cast<int32_t>(static_cast<uint32_t>(n) * 40000000u));
     if (n % 13 == 0) {
       ::rename((dir_ / ("BBS" + std::to_string(n) + ".DAT")).c_str(),
                (dir_ / ("bbs" + std::to_string(n) + ".dat")).c_str());
