@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/widget.h"
 #include "orvane/doorkit/output/expand_codes.h"
@@ -13,11 +14,7 @@ namespace {
 
 using Code = Key::Code;
 
-constexpr char kBs = 8;
-constexpr char kCr = 13;
-constexpr char kCtrlY = 25;
-constexpr char kEsc = 27;
-constexpr char kDel = 127;
+using namespace control;  // NOLINT
 
 std::string Kept(std::string_view initial, size_t max, api::InputOptions::Filter filter) {
   std::string kept;

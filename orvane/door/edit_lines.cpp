@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/door/edit_buffer.h"
 #include "orvane/door/edit_text.h"
 #include "orvane/door/key_reader.h"
@@ -12,11 +13,7 @@
 namespace orv::api {
 namespace {
 
-constexpr char kBs = 8;
-constexpr char kCr = 13;
-constexpr char kCtrlZ = 26;
-constexpr char kEsc = 27;
-constexpr char kDel = 127;
+using namespace control;  // NOLINT
 // Room left on a full text's line for a command.
 constexpr size_t kCommandLength = 2;
 

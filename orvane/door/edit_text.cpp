@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/door/edit_buffer.h"
 #include "orvane/door/edit_lines.h"
 #include "orvane/door/key_reader.h"
@@ -16,11 +17,7 @@ namespace {
 
 using Code = Key::Code;
 
-constexpr char kBs = 8;
-constexpr char kCr = 13;
-constexpr char kCtrlZ = 26;
-constexpr char kEsc = 27;
-constexpr char kDel = 127;
+using namespace control;  // NOLINT
 // Keys typed ahead are taken in before the screen is brought up to date:
 // a flood costs one redraw per batch, not one per key.
 constexpr int kKeysPerPaint = 64;

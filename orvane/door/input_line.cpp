@@ -1,5 +1,6 @@
 #include <string>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/doorkit/console/hot_keys.h"
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/pipeline.h"
@@ -11,9 +12,7 @@
 namespace orv::api {
 namespace {
 
-constexpr char kBs = 8;
-constexpr char kCr = 13;
-constexpr char kDel = 127;
+using namespace control;  // NOLINT
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/doorkit/comm/com.h"
 #include "orvane/doorkit/console/hot_keys.h"
 #include "orvane/doorkit/console/input.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Code = Key::Code;
 
-constexpr char kEsc = 27;
+using namespace control;  // NOLINT
 constexpr uint8_t kFromKeyboard = 1;
 constexpr uint8_t kFromCaller = 2;
 // The rest of a sequence comes with its ESC; a caller's own ESC key is not

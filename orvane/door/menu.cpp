@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/widget.h"
 #include "orvane/doorkit/output/expand_codes.h"
@@ -14,10 +15,7 @@ namespace {
 
 using Code = Key::Code;
 
-constexpr char kBs = 8;
-constexpr char kCr = 13;
-constexpr char kEsc = 27;
-constexpr char kDel = 127;
+using namespace control;  // NOLINT
 
 bool IsHotKey(char key) {
   return key != 0 && !IsControlByte(key);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane/door/control_chars.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/door/screen.h"
 #include "orvane/door/testing.h"
@@ -19,7 +20,7 @@
 namespace orv::api {
 namespace {
 
-constexpr char kEsc = 27;
+using namespace control;  // NOLINT
 // Longer than any reply a terminal sends: past it the bytes are no reply.
 constexpr size_t kMostReply = 64;
 // No screen is this large; a bigger figure is cut to it.

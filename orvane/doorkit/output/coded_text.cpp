@@ -50,6 +50,12 @@ void CodedText::Append(std::string_view chars) {
   if (!plain) prepared_ = false;
   ansi_length_ = static_cast<uint16_t>(ansi_length_ + chars.size());
   if (chars.empty()) return;
+  AddCharsPart(start, chars.size());
+}
+
+// Characters from `start` on: they join the characters part before them, or
+// make a part of their own.
+void CodedText::AddCharsPart(int start, size_t length) {
   if (part_count_ > 0 && parts_[part_count_ - 1u].colour == nullptr) {
     parts_[part_count_ - 1u].length =
         static_cast<uint8_t>(source_.Length() - parts_[part_count_ - 1u].start);
@@ -59,8 +65,7 @@ void CodedText::Append(std::string_view chars) {
     prepared_ = false;
     return;
   }
-  parts_[part_count_++] = {nullptr, static_cast<uint8_t>(start),
-                           static_cast<uint8_t>(chars.size())};
+  parts_[part_count_++] = {nullptr, static_cast<uint8_t>(start), static_cast<uint8_t>(length)};
 }
 
 void CodedText::Append(char c) {
@@ -72,16 +77,7 @@ void CodedText::Append(char c) {
   source_.Append(c);
   if (static_cast<unsigned char>(c) <= 27 || c == '@') prepared_ = false;
   ++ansi_length_;
-  if (part_count_ > 0 && parts_[part_count_ - 1u].colour == nullptr) {
-    parts_[part_count_ - 1u].length =
-        static_cast<uint8_t>(source_.Length() - parts_[part_count_ - 1u].start);
-    return;
-  }
-  if (part_count_ == kMaxParts) {
-    prepared_ = false;
-    return;
-  }
-  parts_[part_count_++] = {nullptr, static_cast<uint8_t>(start), 1};
+  AddCharsPart(start, 1);
 }
 
 void CodedText::AppendText(std::string_view text) {

@@ -89,6 +89,8 @@ class CodedText {
     uint8_t start;                 // in source_
     uint8_t length;
   };
+  void AddCharsPart(int start, size_t length);
+
   Text source_;
   std::array<Part, kMaxParts> parts_{};
   uint8_t part_count_ = 0;
