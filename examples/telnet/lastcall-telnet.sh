@@ -49,11 +49,11 @@ turn_away() {
 [ -z "${unwritable:-}" ] || say "cannot write the log $unwritable; notes go to the system log only"
 
 # The nodes to offer, one a line.
-spec=${ORVANE_NODES:-${ORVANE_NODE:-}}
-if [ -n "$spec" ]; then
-  case "$spec" in
-    *-*) first=${spec%%-*} last=${spec#*-} ;;
-    *) first=$spec last=$spec ;;
+range=${ORVANE_NODES:-${ORVANE_NODE:-}}
+if [ -n "$range" ]; then
+  case "$range" in
+    *-*) first=${range%%-*} last=${range#*-} ;;
+    *) first=$range last=$range ;;
   esac
   case "$first:$last" in
     [1-9]*:[1-9]*) ;;
@@ -63,7 +63,7 @@ if [ -n "$spec" ]; then
     '' | *[!0-9]*) first= ;;
   esac
   if [ -z "$first" ] || [ "$first" -gt "$last" ] || [ "$last" -gt 225 ]; then
-    say "ORVANE_NODES is '$spec': not a node or a range of nodes from 1 to 225, such as 1-4"
+    say "ORVANE_NODES is '$range': not a node or a range of nodes from 1 to 225, such as 1-4"
     turn_away "This door is not set up; please call again later."
   fi
   nodes=$(seq "$first" "$last")

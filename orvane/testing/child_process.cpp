@@ -24,14 +24,14 @@ void Place(int from, int to) {
 
 }  // namespace
 
-bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
-  std::vector<std::string> words = {spec.program};
-  words.insert(words.end(), spec.args.begin(), spec.args.end());
+bool StartChild(const ChildLaunch& launch, Child* child, std::string* error) {
+  std::vector<std::string> words = {launch.program};
+  words.insert(words.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::vector<std::string> pairs;
-  for (const auto& [k, v] : spec.env) pairs.push_back(k + "=" + v);
+  for (const auto& [k, v] : launch.env) pairs.push_back(k + "=" + v);
   std::vector<char*> envp;
   for (std::string& p : pairs) envp.push_back(p.data());
   envp.push_back(nullptr);
@@ -44,10 +44,10 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
   // Moved above every descriptor the child is given, so no dup2 overwrites
   // one that is still to be placed.
   const auto high = [](int fd) { return fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 10); };
-  const int in = high(spec.stdin_fd >= 0 ? spec.stdin_fd : null_fd);
-  const int out = high(spec.stdout_fd >= 0 ? spec.stdout_fd : null_fd);
-  const int err = high(spec.stderr_fd >= 0 ? spec.stderr_fd : null_fd);
-  const int line = high(spec.line_fd);
+  const int in = high(launch.stdin_fd >= 0 ? launch.stdin_fd : null_fd);
+  const int out = high(launch.stdout_fd >= 0 ? launch.stdout_fd : null_fd);
+  const int err = high(launch.stderr_fd >= 0 ? launch.stderr_fd : null_fd);
+  const int line = high(launch.line_fd);
   // The child says through this why it could not become the door; a
   // successful exec closes it unwritten.
   int report[2] = {-1, -1};
@@ -69,12 +69,12 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
     Place(in, 0);
     Place(out, 1);
     Place(err, 2);
-    if (line >= 0) Place(line, spec.line_at);
+    if (line >= 0) Place(line, launch.line_at);
 #ifdef SYS_close_range
     // Nothing else of the test's reaches the door (a line kept open by it
     // would never show the door's hang-up); the report pipe stays until the
     // exec closes it.
-    const unsigned first = line >= 0 ? static_cast<unsigned>(spec.line_at) + 1 : 3;
+    const unsigned first = line >= 0 ? static_cast<unsigned>(launch.line_at) + 1 : 3;
     const auto keep = static_cast<unsigned>(report[1]);
     if (report[1] >= 0 && keep >= first) {
       if (keep > first) syscall(SYS_close_range, first, keep - 1, 0);
@@ -84,7 +84,7 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
     }
 #endif
     int why[2] = {1, 0};  // what failed, errno
-    if (spec.cwd.empty() || chdir(spec.cwd.c_str()) == 0) {
+    if (launch.cwd.empty() || chdir(launch.cwd.c_str()) == 0) {
       execve(argv[0], argv.data(), envp.data());
       why[0] = 2;
     }
@@ -112,7 +112,7 @@ bool StartChild(const ChildSpec& spec, Child* child, std::string* error) {
   if (got == static_cast<ssize_t>(sizeof why)) {
     int status = 0;
     waitpid(pid, &status, 0);
-    *error = (why[0] == 1 ? "cannot enter " + spec.cwd : "cannot run " + spec.program) + ": " +
+    *error = (why[0] == 1 ? "cannot enter " + launch.cwd : "cannot run " + launch.program) + ": " +
              std::strerror(why[1]);
     return false;
   }

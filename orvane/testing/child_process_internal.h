@@ -10,7 +10,7 @@
 
 namespace orv::testing::detail {
 
-struct ChildSpec {
+struct ChildLaunch {
   std::string program;
   std::vector<std::string> args;           // after argument 0
   std::map<std::string, std::string> env;  // the whole environment
@@ -29,7 +29,7 @@ struct Child {
 
 // False with the system's reason in `error` when the child cannot start;
 // a program that cannot be run ends at once with exit code 127.
-bool StartChild(const ChildSpec& spec, Child* child, std::string* error);
+bool StartChild(const ChildLaunch& launch, Child* child, std::string* error);
 
 // The child's end when it has come: exit code, or -1 and the signal.
 bool ReapChild(Child* child, bool wait, int* exit_code, int* signal);

@@ -268,30 +268,30 @@ void DoorRun::Start() {
   }
   for (const auto& [key, value] : options_.env) env[key] = value;
 
-  detail::ChildSpec spec;
+  detail::ChildLaunch launch;
   // The door starts in its own directory: a path from the test's is made
   // whole first, a bare name is looked up on PATH as a shell would.
-  spec.program = ProgramPath(program_);
-  spec.args = {"--dropfile", drop};
-  if (caller.utf8) spec.args.push_back("--utf8");
-  spec.args.push_back(std::to_string(caller.node));
-  spec.args.insert(spec.args.end(), options_.args.begin(), options_.args.end());
-  spec.env = std::move(env);
-  spec.cwd = directory_;
+  launch.program = ProgramPath(program_);
+  launch.args = {"--dropfile", drop};
+  if (caller.utf8) launch.args.push_back("--utf8");
+  launch.args.push_back(std::to_string(caller.node));
+  launch.args.insert(launch.args.end(), options_.args.begin(), options_.args.end());
+  launch.env = std::move(env);
+  launch.cwd = directory_;
   const int out =
       open((run_dir_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err =
       open((run_dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (socket) {
-    spec.stdout_fd = out;
-    spec.line_fd = ends[1];
+    launch.stdout_fd = out;
+    launch.line_fd = ends[1];
   } else {
-    spec.stdin_fd = ends[1];
-    spec.stdout_fd = ends[1];
+    launch.stdin_fd = ends[1];
+    launch.stdout_fd = ends[1];
   }
-  spec.stderr_fd = err;
+  launch.stderr_fd = err;
   std::string why;
-  const bool started = detail::StartChild(spec, &p.child, &why);
+  const bool started = detail::StartChild(launch, &p.child, &why);
   for (int fd : {ends[1], out, err}) {
     if (fd >= 0) close(fd);
   }
