@@ -41,6 +41,7 @@ Door::Door(int argc, char** argv, const DoorInfo& info) {
 }
 
 Door::~Door() {
+  nodes::Leave();
   if (session_end::Ended()) return;
   session_end::Disarm();
   DoorClose();

@@ -32,6 +32,14 @@ int g_held = -1;
 bool g_caller_last = false;
 // Kept across the waits a warning interrupts: only a key starts it again.
 IdleCount g_idle;
+bool (*g_look)() = nullptr;
+int g_look_ms = 0;
+
+// The look only while the API's own wait sleeps.
+struct LookScope {
+  LookScope() { SetKeyWaitLook(g_look, g_look_ms); }
+  ~LookScope() { SetKeyWaitLook(nullptr, 0); }
+};
 
 std::vector<std::function<void()>>& ChatEndHandlers() {
   static std::vector<std::function<void()>> handlers;
@@ -184,6 +192,7 @@ KeyEvent ReadKeyEvent(bool wait) {
     first = static_cast<char>(ConsoleReadKey());
     session.LastKeySource = kFromKeyboard;
   } else if (wait) {
+    const LookScope look;
     const int key = WaitKeyOrWarning(&g_idle);
     if (key < 0) {
       KeyEvent event;
@@ -210,6 +219,11 @@ KeyEvent ReadKeyEvent(bool wait) {
   g_caller_last = session.LastKeySource == kFromCaller;
   if (g_caller_last) return {CallerKey(first)};
   return SysopKey(first);
+}
+
+void SetKeyEventLook(bool (*look)(), int every_ms) {
+  g_look = look;
+  g_look_ms = every_ms;
 }
 
 void AddOnChatEnd(std::function<void()> fn) {

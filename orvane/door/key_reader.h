@@ -18,6 +18,10 @@ struct KeyEvent {
 // when neither side has a key. Supervision runs as in the kit's GetKey.
 KeyEvent ReadKeyEvent(bool wait);
 
+// A look the API's key waits make at least every `every_ms`, not the kit's
+// own (chats): true when it wrote to the caller (see SetKeyWaitLook).
+void SetKeyEventLook(bool (*look)(), int every_ms);
+
 // Runs `fn` after every chat the sysop's hot keys run, in any key wait.
 void AddOnChatEnd(std::function<void()> fn);
 

@@ -1,0 +1,178 @@
+#include "orvane/door/store_db.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <utility>
+
+#include "orvane/door/session_end.h"
+#include "orvane/door/store_error.h"
+#include "orvane/doorkit/supervision/output_wait.h"
+
+namespace orv::store_db {
+namespace {
+
+// One try at the lock: SQLite sleeps this long at most before answering busy,
+// then the session is looked after and it tries again.
+constexpr int kTryMs = 50;
+
+bool Busy(int rc) {
+  return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// While another node holds the store: carrier, time, the sysop's keys. An end
+// that comes meanwhile is raised here, outside SQLite.
+void SuperviseWait() {
+  if (!session_end::InRun() || session_end::Ended()) return;
+  SuperviseOutputWait();
+  if (session_end::Ended()) session_end::ThrowEnded();
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, const std::string& file, std::string_view sql)
+    : db_(db), file_(file) {
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+      SQLITE_OK) {
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt_);
+    throw StoreError("store " + file_ + ": " + reason);
+  }
+}
+
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::BindBlob(int index, std::string_view bytes) {
+  // A zero-length blob, not NULL, for an empty value.
+  sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : bytes.data(),
+                    static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw StoreError("store " + file_ + ": " + sqlite3_errmsg(db_));
+}
+
+std::string Statement::Text(int column) const {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return bytes == nullptr ? std::string() : std::string(bytes, static_cast<size_t>(size));
+}
+
+int64_t Statement::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+
+Connection::Connection(std::string file) : file_(std::move(file)) {
+  const int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError("store " + file_ + ": " + reason);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kTryMs);
+  try {
+    // The first read of the file: a damaged or foreign one is refused here.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Statement check(db_, file_, "PRAGMA quick_check");
+    if (check.Step() && check.Text(0) != "ok") Fail("damaged (" + check.Text(0) + ")");
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+Connection::~Connection() {
+  sqlite3_close(db_);
+}
+
+void Connection::Fail(std::string_view what) const {
+  throw StoreError("store " + file_ + ": " + std::string(what));
+}
+
+void Connection::Exec(std::string_view sql) {
+  const std::string text(sql);
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error);
+    std::string reason = error != nullptr ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    if (rc == SQLITE_OK) return;
+    // Outside a transaction (making the tables) another node may be writing.
+    if (!Busy(rc) || depth_ > 0 ||
+        std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kMostWaitMs))
+      Fail(reason);
+    SuperviseWait();
+  }
+}
+
+bool Connection::Transaction(const std::function<void()>& fn, bool wait) {
+  if (depth_ > 0) {
+    // Part of the transaction already open.
+    fn();
+    return true;
+  }
+  // The write lock taken at the start: two nodes never both read and then
+  // both write.
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) break;
+    if (!Busy(rc)) Fail(sqlite3_errmsg(db_));
+    if (!wait) return false;
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kMostWaitMs))
+      Fail("busy: another node held it for " + std::to_string(kMostWaitMs / 1000) + " seconds");
+    SuperviseWait();
+  }
+  ++depth_;
+  try {
+    fn();
+    for (;;) {
+      const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) break;
+      if (!Busy(rc) ||
+          std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kMostWaitMs))
+        Fail(sqlite3_errmsg(db_));
+    }
+  } catch (...) {
+    --depth_;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  --depth_;
+  return true;
+}
+
+std::optional<std::string> TableName(std::string_view store_name) {
+  if (store_name.empty() || store_name.size() > 64) return std::nullopt;
+  for (const char c : store_name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-' || c == '.';
+    if (!ok) return std::nullopt;
+  }
+  return "\"store:" + std::string(store_name) + "\"";
+}
+
+}  // namespace orv::store_db
