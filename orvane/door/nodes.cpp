@@ -292,3 +292,12 @@ bool Deliver() {
 }
 
 }  // namespace orv::nodes
+
+namespace orv::nodes {
+
+void ForgetForTests() {
+  api::SetKeyEventLook(nullptr, 0);
+  Me() = State{};
+}
+
+}  // namespace orv::nodes

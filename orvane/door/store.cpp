@@ -46,10 +46,18 @@ bool StoreRecords::Remove(std::string_view key) {
 }
 
 std::vector<std::string> StoreRecords::Keys(std::string_view prefix) const {
-  // Key order is byte order (BINARY); the prefix compared as bytes, not LIKE.
-  store_db::Statement keys(db_->Handle(), db_->File(),
-                           Sql("SELECT key FROM @ WHERE substr(key, 1, ?) = ? ORDER BY key", table_));
-  keys.Bind(1, static_cast<int64_t>(prefix.size())).Bind(2, prefix);
+  // Key order is byte order; the prefix as the range of keys from it to the
+  // first key past all that start with it, so no byte is a pattern.
+  std::string past(prefix);
+  while (!past.empty() && static_cast<unsigned char>(past.back()) == 0xff) past.pop_back();
+  if (!past.empty()) past.back() = static_cast<char>(past.back() + 1);
+  store_db::Statement keys(
+      db_->Handle(), db_->File(),
+      Sql(past.empty() ? "SELECT key FROM @ WHERE key >= ? ORDER BY key"
+                       : "SELECT key FROM @ WHERE key >= ? AND key < ? ORDER BY key",
+          table_));
+  keys.Bind(1, prefix);
+  if (!past.empty()) keys.Bind(2, past);
   std::vector<std::string> found;
   while (keys.Step()) found.push_back(keys.Text(0));
   return found;

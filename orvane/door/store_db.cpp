@@ -28,6 +28,17 @@ void SuperviseWait() {
   if (session_end::Ended()) session_end::ThrowEnded();
 }
 
+// The check's first finding, on one line.
+std::string FirstProblem(const std::string& report) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = report.find('\n', start);
+    const std::string line = report.substr(start, end == std::string::npos ? end : end - start);
+    if (line.rfind("***", 0) != 0 || end == std::string::npos) return line;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, const std::string& file, std::string_view sql)
@@ -45,7 +56,9 @@ Statement::~Statement() {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-  sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  // An empty text, not NULL.
+  sqlite3_bind_text(stmt_, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
   return *this;
 }
 
@@ -94,8 +107,8 @@ Connection::Connection(std::string file) : file_(std::move(file)) {
     // The first read of the file: a damaged or foreign one is refused here.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    Statement check(db_, file_, "PRAGMA quick_check");
-    if (check.Step() && check.Text(0) != "ok") Fail("damaged (" + check.Text(0) + ")");
+    Statement check(db_, file_, "PRAGMA quick_check(1)");
+    if (check.Step() && check.Text(0) != "ok") Fail("damaged (" + FirstProblem(check.Text(0)) + ")");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
