@@ -12,9 +12,12 @@
 namespace orv::store_db {
 namespace {
 
-// One try at the lock: SQLite sleeps this long at most before answering busy,
-// then the session is looked after and it tries again.
+// One try at the write lock: SQLite sleeps this long at most before answering
+// busy, then the session is looked after and it tries again.
 constexpr int kTryMs = 50;
+// Any other statement waits this long: only a node's recovery of the log
+// after another was killed holds it.
+constexpr int kStatementMs = 5000;
 
 bool Busy(int rc) {
   return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
@@ -102,7 +105,7 @@ Connection::Connection(std::string file) : file_(std::move(file)) {
     throw StoreError("store " + file_ + ": " + reason);
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kTryMs);
+  sqlite3_busy_timeout(db_, kStatementMs);
   try {
     // The first read of the file: a damaged or foreign one is refused here.
     Exec("PRAGMA journal_mode=WAL");
@@ -151,7 +154,9 @@ bool Connection::Transaction(const std::function<void()>& fn, bool wait) {
   // both write.
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
+    sqlite3_busy_timeout(db_, kTryMs);
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kStatementMs);
     if (rc == SQLITE_OK) break;
     if (!Busy(rc)) Fail(sqlite3_errmsg(db_));
     if (!wait) return false;

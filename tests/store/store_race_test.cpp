@@ -123,7 +123,12 @@ TEST(StoreRace, KilledNodesLeaveOnlyWholeUpdates) {
     if (got <= 0) break;
     returned += got;
   }
-  for (const pid_t pid : running) waitpid(pid, nullptr, 0);
+  // Those never killed finished every update.
+  for (const pid_t pid : running) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
 
   Store store = Store::Open(file, "race");
   const int64_t counter = Number(store.GetText("counter"));
