@@ -32,8 +32,10 @@ std::string Add(std::optional<std::string> v) {
 double SqliteLoop(const std::string& file, int updates) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-               "CREATE TABLE t(key TEXT PRIMARY KEY, value BLOB NOT NULL)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+               "CREATE TABLE t(key TEXT PRIMARY KEY, value BLOB NOT NULL)",
+               nullptr, nullptr, nullptr);
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_prepare_v2(db, "SELECT value FROM t WHERE key='n'", -1, &get, nullptr);
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12s %8s\n", "updates per second", "per second", "ratio");
   std::printf("%-44s %12.0f %8.2f\n", "SQLite's own loop, one process", sqlite, 1.0);
   std::printf("%-44s %12.0f %8.2f\n", "Store::Update, one node", one, one / sqlite);
-  std::printf("%-44s %12.0f %8.2f\n", "Store::Update, 25 nodes on one key", shared, shared / sqlite);
+  std::printf("%-44s %12.0f %8.2f\n", "Store::Update, 25 nodes on one key", shared,
+              shared / sqlite);
   std::printf("%-44s %12.0f %8.2f\n", "Store::Update, 25 nodes on a key each", distinct,
               distinct / sqlite);
   return 0;

@@ -65,7 +65,8 @@ void DropGone(store_db::Connection& db) {
   const State& me = Me();
   std::vector<std::string> gone;
   {
-    store_db::Statement all(db.Handle(), db.File(), "SELECT session, host, pid, beat FROM orv_nodes");
+    store_db::Statement all(db.Handle(), db.File(),
+                            "SELECT session, host, pid, beat FROM orv_nodes");
     while (all.Step()) {
       const bool stale = all.Int(3) < Now() - kGoneSeconds;
       const bool dead = all.Text(1) == me.host && !ProcessAlive(all.Int(2));
@@ -105,12 +106,9 @@ void WriteMessage(const NodeMessage& message) {
   if (!prompt.Empty()) DoorWrite(prompt + " ");
 }
 
-// At most kMostBytes, never cutting a UTF-8 letter in two.
+// Caller text is the board's bytes (CP437), one letter a byte.
 std::string Cut(std::string_view text) {
-  if (text.size() <= kMostBytes) return std::string(text);
-  size_t end = kMostBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
+  return std::string(text.substr(0, kMostBytes));
 }
 
 bool SendTo(const std::string& session, std::string_view text) {

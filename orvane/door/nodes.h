@@ -18,7 +18,7 @@ class Connection;
 struct NodeHere {
   std::string board;  // the board's name
   int node = 0;
-  std::string name;  // the caller's name (caller text)
+  std::string name;   // the caller's name (caller text)
   bool self = false;  // this door's own node
 };
 

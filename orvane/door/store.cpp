@@ -19,7 +19,8 @@ std::string Sql(std::string_view pattern, const std::string& table) {
 }  // namespace
 
 std::optional<Bytes> StoreRecords::Get(std::string_view key) const {
-  store_db::Statement get(db_->Handle(), db_->File(), Sql("SELECT value FROM @ WHERE key=?", table_));
+  store_db::Statement get(db_->Handle(), db_->File(),
+                          Sql("SELECT value FROM @ WHERE key=?", table_));
   get.Bind(1, key);
   if (!get.Step()) return std::nullopt;
   return get.Text(0);
@@ -37,7 +38,8 @@ void StoreRecords::Put(std::string_view key, std::string_view value) {
 bool StoreRecords::Remove(std::string_view key) {
   bool had = false;
   db_->Transaction([&] {
-    store_db::Statement remove(db_->Handle(), db_->File(), Sql("DELETE FROM @ WHERE key=?", table_));
+    store_db::Statement remove(db_->Handle(), db_->File(),
+                               Sql("DELETE FROM @ WHERE key=?", table_));
     remove.Bind(1, key);
     remove.Step();
     had = sqlite3_changes(db_->Handle()) > 0;

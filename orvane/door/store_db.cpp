@@ -67,8 +67,8 @@ Statement& Statement::Bind(int index, std::string_view text) {
 
 Statement& Statement::BindBlob(int index, std::string_view bytes) {
   // A zero-length blob, not NULL, for an empty value.
-  sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : bytes.data(),
-                    static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(stmt_, index, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                    SQLITE_TRANSIENT);
   return *this;
 }
 
@@ -95,9 +95,9 @@ int64_t Statement::Int(int column) const {
 }
 
 Connection::Connection(std::string file) : file_(std::move(file)) {
-  const int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(file_.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
@@ -111,7 +111,8 @@ Connection::Connection(std::string file) : file_(std::move(file)) {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Statement check(db_, file_, "PRAGMA quick_check(1)");
-    if (check.Step() && check.Text(0) != "ok") Fail("damaged (" + FirstProblem(check.Text(0)) + ")");
+    if (check.Step() && check.Text(0) != "ok")
+      Fail("damaged (" + FirstProblem(check.Text(0)) + ")");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;

@@ -102,17 +102,20 @@ class MessagesTest : public ApiInputTest {
 };
 
 TEST_F(MessagesTest, InputLineShowsThemOnceInOrderAndRedrawsTheLine) {
-  ASSERT_EQ(Finish(Other(2, "Ann\x01", [] {
-              return nodes::Send("Board", 1, "one") && nodes::Send("Board", 1, "two") &&
-                             nodes::Send("Board", 1, "hello\x01 @X0Cworld")
-                         ? 0
-                         : 1;
-            })),
+  ASSERT_EQ(Finish(Other(2, "Ann\x01",
+                         [] {
+                           return nodes::Send("Board", 1, "one") &&
+                                          nodes::Send("Board", 1, "two") &&
+                                          nodes::Send("Board", 1, "hello\x01 @X0Cworld")
+                                      ? 0
+                                      : 1;
+                         })),
             0);
-  ASSERT_EQ(Finish(Other(3, "Bob", [] {
-              return nodes::Send("Board", 1, "x1") && nodes::Send("Board", 1, "x2") ? 0 : 1;
-            })),
-            0);
+  ASSERT_EQ(
+      Finish(Other(
+          3, "Bob",
+          [] { return nodes::Send("Board", 1, "x1") && nodes::Send("Board", 1, "x2") ? 0 : 1; })),
+      0);
   caller_.Send("ab");
   std::string seen;
   std::thread caller([&] {
@@ -139,13 +142,11 @@ TEST_F(MessagesTest, InputLineShowsThemOnceInOrderAndRedrawsTheLine) {
 }
 
 TEST_F(MessagesTest, KeyPromptShowsThemAboveThePrompt) {
-  ASSERT_EQ(Finish(Other(2, "Ann", [] { return nodes::Send("Board", 1, "ready?") ? 0 : 1; })),
-            0);
+  ASSERT_EQ(Finish(Other(2, "Ann", [] { return nodes::Send("Board", 1, "ready?") ? 0 : 1; })), 0);
   std::string seen;
   std::thread caller([&] {
-    ReadUntil(caller_.caller, "Again? ", &seen, ReadUntil(caller_.caller, "ready?", &seen).empty()
-                                                     ? 0
-                                                     : seen.find("ready?"));
+    ReadUntil(caller_.caller, "Again? ", &seen,
+              ReadUntil(caller_.caller, "ready?", &seen).empty() ? 0 : seen.find("ready?"));
     caller_.Send("y");
   });
   EXPECT_EQ(api::GetAnswer(Text("Again? "), "YN"), 'Y');
@@ -159,7 +160,8 @@ TEST_F(MessagesTest, OnMessageTakesThemInsteadAndAFloodIsBounded) {
   nodes::OnMessage([&](const NodeMessage& m) { taken.push_back(m); });
   const int sent = Finish(Other(2, "Ann", [] {
     int took = 0;
-    for (int i = 0; i < 30; ++i) took += nodes::Send("Board", 1, std::to_string(i) + std::string(1000, 'z'));
+    for (int i = 0; i < 30; ++i)
+      took += nodes::Send("Board", 1, std::to_string(i) + std::string(1000, '\x82'));
     return took;
   }));
   EXPECT_EQ(sent, nodes::kMostWaiting);
@@ -167,7 +169,9 @@ TEST_F(MessagesTest, OnMessageTakesThemInsteadAndAFloodIsBounded) {
   EXPECT_FALSE(nodes::Deliver());
   ASSERT_EQ(taken.size(), static_cast<size_t>(nodes::kMostWaiting));
   for (size_t i = 0; i < taken.size(); ++i) {
+    // CP437 letters (0x82 is e acute) kept, one a byte.
     EXPECT_EQ(taken[i].text.size(), nodes::kMostBytes);
+    EXPECT_EQ(taken[i].text.back(), '\x82');
     EXPECT_EQ(taken[i].text.rfind(std::to_string(i), 0), 0u) << i;
     EXPECT_EQ(taken[i].name, "Ann");
     EXPECT_EQ(taken[i].node, 2);
@@ -205,12 +209,13 @@ TEST_F(MessagesTest, NodesHereAndNeverToOneThatHasGone) {
   kill(dog, SIGKILL);
   waitpid(dog, nullptr, 0);
   others_.clear();
-  EXPECT_EQ(Finish(Other(4, "Eve", [] {
-              int got = 0;
-              nodes::OnMessage([&](const NodeMessage&) { ++got; });
-              nodes::Deliver();
-              return got;
-            })),
+  EXPECT_EQ(Finish(Other(4, "Eve",
+                         [] {
+                           int got = 0;
+                           nodes::OnMessage([&](const NodeMessage&) { ++got; });
+                           nodes::Deliver();
+                           return got;
+                         })),
             0);
   // Broadcast reaches the others here, not this node.
   Staying(6, "Fay");

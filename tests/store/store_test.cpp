@@ -1,5 +1,7 @@
 // orv::Store in one SQLite file: records by key, key order, whole-or-nothing
 // updates and transactions, and a store it cannot use said in one line.
+#include "orvane/door/store.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "orvane/door/store.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 
@@ -133,11 +134,10 @@ TEST_F(StoreTest, UnusableStoresRefusedInOneLine) {
     ExpectRefused([&] { Store::Open(ro + "/ORVSTORE.DB", "game"); }, ro + "/ORVSTORE.DB",
                   "unable to open");
   }
-  ExpectRefused([&] { Store::Open(dir_ / "none/ORVSTORE.DB", "game"); },
-                dir_ / "none/ORVSTORE.DB", "unable to open");
+  ExpectRefused([&] { Store::Open(dir_ / "none/ORVSTORE.DB", "game"); }, dir_ / "none/ORVSTORE.DB",
+                "unable to open");
   // A name that would be SQL is no name.
-  ExpectRefused([&] { Open("x\"; DROP TABLE y; --"); }, dir_ / "ORVSTORE.DB",
-                "no store name");
+  ExpectRefused([&] { Open("x\"; DROP TABLE y; --"); }, dir_ / "ORVSTORE.DB", "no store name");
   ExpectRefused([&] { Open(""); }, dir_ / "ORVSTORE.DB", "no store name");
 }
 
@@ -145,10 +145,9 @@ TEST_F(StoreTest, FullDiskKeepsTheOldValuesWhole) {
   Store store = Open();
   store.PutText("a", "old a");
   store.PutText("b", "old b");
-  const off_t used = static_cast<off_t>(ReadFile(dir_ / "ORVSTORE.DB").size() +
-                                        (PathExists(dir_ / "ORVSTORE.DB-wal")
-                                             ? ReadFile(dir_ / "ORVSTORE.DB-wal").size()
-                                             : 0));
+  const off_t used = static_cast<off_t>(
+      ReadFile(dir_ / "ORVSTORE.DB").size() +
+      (PathExists(dir_ / "ORVSTORE.DB-wal") ? ReadFile(dir_ / "ORVSTORE.DB-wal").size() : 0));
   {
     const FileSizeLimit full(static_cast<rlim_t>(used) + 4096);
     try {
