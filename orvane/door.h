@@ -25,6 +25,7 @@
 #include "orvane/door/input.h"
 #include "orvane/door/key.h"
 #include "orvane/door/menu.h"
+#include "orvane/door/nodes.h"
 #include "orvane/door/print.h"
 #include "orvane/door/screen.h"
 #include "orvane/door/window.h"
@@ -32,6 +33,7 @@
 #include "orvane/door/session_info.h"
 #include "orvane/door/session_wait.h"
 #include "orvane/door/terminal_probe.h"
+#include "orvane/door/store.h"
 
 namespace orv {
 
@@ -168,10 +170,29 @@ class Door {
   void AddMinutes(int minutes);
   // Asks the caller's terminal its size and kind; a door may at its start.
   TerminalProbe ProbeTerminal(std::chrono::milliseconds timeout = kProbeTimeout);
+  // The door's store `name` (orvane/door/store.h) in ORVSTORE.DB of the
+  // door's directory, or the file ORVANE_STORE names. One it cannot use:
+  // before Run the door ends there, the line "store FILE: reason" in the log
+  // and on standard error; inside Run it throws StoreError (uncaught, the
+  // session ends with that line).
+  Store OpenStore(std::string_view name);
+  // The nodes running this door now, this one too (its `self`), from the
+  // same file; the first of these calls makes this node one of them.
+  std::vector<NodeHere> Nodes();
+  // A message to a node of this board (or any node listed); false when it
+  // is not here or already has nodes::kMostWaiting of ours waiting. It is
+  // caller text, cut to nodes::kMostBytes.
+  bool Send(int node, std::string_view text);
+  bool Send(const NodeHere& node, std::string_view text);
+  // To every other node here: how many took it.
+  int Broadcast(std::string_view text);
+  // Messages to this node go to `fn` instead of above the caller's prompt.
+  void OnMessage(std::function<void(const NodeMessage&)> fn);
 
  private:
   int RunSession(const std::function<int()>& session);
   void BeforeInput();
+  void JoinNodes();
 };
 
 }  // namespace orv

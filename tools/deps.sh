@@ -7,7 +7,7 @@
 # something is missing. Where there is no dpkg it only says what it needs.
 set -euo pipefail
 
-demo_packages=(g++ make cmake pkg-config python3 libfmt-dev)
+demo_packages=(g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev)
 test_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
                socat)
 # The fuzz targets need clang++ and its fuzzer and sanitizer runtimes.

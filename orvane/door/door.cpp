@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "orvane/door/caller_prompt.h"
+#include "orvane/door/door_close.h"
 #include "orvane/door/key_reader.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/console/input.h"
@@ -25,7 +26,29 @@ Text FileOfLanguage(std::string_view name) {
 using session_end::InputAfterEnd;
 using session_end::Output;
 
+constexpr int kMostAtClose = 4;
+void (*g_at_close[kMostAtClose])() = {};
+
 }  // namespace
+
+void api::AtDoorClose(void (*fn)()) {
+  for (auto& slot : g_at_close) {
+    if (slot == fn) return;
+    if (slot == nullptr) {
+      slot = fn;
+      return;
+    }
+  }
+}
+
+void api::RunDoorClose() {
+  for (auto& slot : g_at_close) {
+    if (slot == nullptr) continue;
+    void (*fn)() = slot;
+    slot = nullptr;
+    fn();
+  }
+}
 
 Door::Door(int argc, char** argv, const DoorInfo& info) {
   door_help::HandleHelp(argc, argv, info);
@@ -41,6 +64,7 @@ Door::Door(int argc, char** argv, const DoorInfo& info) {
 }
 
 Door::~Door() {
+  api::RunDoorClose();
   if (session_end::Ended()) return;
   session_end::Disarm();
   DoorClose();

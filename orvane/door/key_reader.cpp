@@ -41,6 +41,14 @@ constexpr size_t kMostSysopAhead = 256;
 bool g_caller_last = false;
 // Kept across the waits a warning interrupts: only a key starts it again.
 IdleCount g_idle;
+bool (*g_look)() = nullptr;
+int g_look_ms = 0;
+
+// The look only while the API's own wait sleeps.
+struct LookScope {
+  LookScope() { SetKeyWaitLook(g_look, g_look_ms); }
+  ~LookScope() { SetKeyWaitLook(nullptr, 0); }
+};
 
 std::vector<std::function<void()>>& ChatEndHandlers() {
   static std::vector<std::function<void()>> handlers;
@@ -235,6 +243,7 @@ KeyEvent ReadKeyEvent(bool wait) {
     first = static_cast<char>(ConsoleReadKey());
     session.LastKeySource = kFromKeyboard;
   } else if (wait) {
+    const LookScope look;
     const int key = WaitKeyOrWarning(&g_idle);
     if (key < 0) {
       KeyEvent event;
@@ -278,6 +287,11 @@ bool TakeLocalKeyForLater() {
   if (event.chat) return true;
   if (event.key && g_sysop_ahead.size() < kMostSysopAhead) g_sysop_ahead.push_back(*event.key);
   return false;
+}
+
+void SetKeyEventLook(bool (*look)(), int every_ms) {
+  g_look = look;
+  g_look_ms = every_ms;
 }
 
 void AddOnChatEnd(std::function<void()> fn) {

@@ -26,6 +26,9 @@ void ReturnCallerBytes(std::string_view bytes);
 // a hot key acts, any other key waits for the door's next key call. True
 // when a chat ran.
 bool TakeLocalKeyForLater();
+// A look the API's key waits make at least every `every_ms`, not the kit's
+// own (chats): true when it wrote to the caller (see SetKeyWaitLook).
+void SetKeyEventLook(bool (*look)(), int every_ms);
 
 // Runs `fn` after every chat the sysop's hot keys run, in any key wait.
 void AddOnChatEnd(std::function<void()> fn);

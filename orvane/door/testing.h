@@ -17,3 +17,9 @@ namespace orv::session_end {
 // Forgets the hooks and the last end.
 void ResetForTests();
 }  // namespace orv::session_end
+
+namespace orv::nodes {
+// Forgets this node's place among the door's nodes without leaving (as a
+// forked process that is another node must).
+void ForgetForTests();
+}  // namespace orv::nodes

@@ -181,7 +181,9 @@ TEST_F(EditTextTest, ALongerTextScrolls) {
     Lines shown(result->begin() + c.first_shown - 1, result->end());
     ExpectShown(kWindow, shown, c.keys);
     EXPECT_EQ(ModelCells(), PeerCells());
-    if (c.changed) EXPECT_EQ((*result)[6], *c.changed);
+    if (c.changed) {
+      EXPECT_EQ((*result)[6], *c.changed);
+    }
   }
   // Typing on past the last row brings the next lines into view.
   screen::Watch(80, 25);

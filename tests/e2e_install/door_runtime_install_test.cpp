@@ -117,6 +117,10 @@ TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) 
     (void)c.shared_runtime;
 #else
     EXPECT_EQ(NeedsOneOf(needed, "libstdc++"), c.shared_runtime);
+    // The hello door uses no store: with the kit's own link it loads no SQLite.
+    if (!c.shared_runtime) {
+      EXPECT_FALSE(NeedsOneOf(needed, "libsqlite3")) << "a door without a store loads SQLite";
+    }
 #endif
   }
 }

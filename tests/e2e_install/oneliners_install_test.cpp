@@ -21,6 +21,7 @@
 #include "tests/platform/vterm_view.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
+#include "orvane/door/store.h"
 
 namespace orv::test {
 namespace {
@@ -32,6 +33,7 @@ struct Built {
   TempDir work;
   std::string oneliners;
   std::string guess;
+  std::string teleconf;
   std::string end_door;
   std::string problem;
 };
@@ -41,7 +43,8 @@ Built* MakeBuilt() {
   const std::string prefix = b->work / "prefix";
   RunResult r = Tool(ORV_CMAKE_BIN, {"--install", ORV_BINARY_DIR, "--prefix", prefix});
   if (r.exit_code != 0) return b->problem = "install: " + r.out + r.err, b;
-  for (auto [name, program] : {std::pair{"oneliners", &b->oneliners}, {"guess", &b->guess}}) {
+  for (auto [name, program] : {std::pair{"oneliners", &b->oneliners}, {"guess", &b->guess},
+                                {"teleconf", &b->teleconf}}) {
     const std::string build = b->work / name;
     r = Tool(ORV_CMAKE_BIN, {"-S", kSource + "/examples/" + name, "-B", build,
                              "-DCMAKE_PREFIX_PATH=" + prefix,
@@ -218,6 +221,21 @@ TEST_F(OnelinersInstall, ADoorsDestructorRunsWhenTheLineDropsOrASignalComes) {
 
 // The number game, played as a caller plays it: halving the range at each
 // "Higher." or "Lower." finds the number within seven tries.
+// The teleconference built against the install: the store and its SQLite
+// come with the kit's package.
+TEST_F(OnelinersInstall, TheTeleconferenceKeepsTheRoomsLinesInItsStore) {
+  StartAtPrompt(Doors().teleconf, "> ");
+  Type("hello room\r");
+  ASSERT_TRUE(ReadUntil(caller_, "hello room\r\n", 5000, &received_)) << received_;
+  Type("/q\r");
+  EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
+  Finish(0);
+  const Store room = Store::Open(board_.Path("ORVSTORE.DB"), "teleconf");
+  const std::vector<std::string> lines = room.Keys("line:");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(room.GetText(lines[0]), "Ada Byron: hello room");
+}
+
 class GuessInstall : public OnelinersInstall {
  protected:
   void SetUp() override {

@@ -67,11 +67,15 @@ uint8_t ReadScanCode() {
   return ConsoleReadKey();
 }
 
+bool (*g_wait_look)() = nullptr;
+int g_wait_look_ms = 0;
+
 // Until supervision or the console has something to do.
 int KeyWaitMs(bool hangup_wakes) {
-  const int ms = SupervisionWaitMs(hangup_wakes);
+  int ms = SupervisionWaitMs(hangup_wakes);
   const int console = ConsoleWaitMs();
-  return console >= 0 && console < ms ? console : ms;
+  if (console >= 0 && console < ms) ms = console;
+  return g_wait_look != nullptr && g_wait_look_ms < ms ? g_wait_look_ms : ms;
 }
 
 // The sysop types the name while the caller's carrier and time are watched
@@ -149,8 +153,14 @@ int WaitKeyOrWarning(IdleCount* count) {
       return static_cast<uint8_t>(key);
     }
     if (session.TimeWarned && !time_warned) return -1;
+    if (g_wait_look != nullptr && g_wait_look()) return -1;
     WaitForKeys();
   }
+}
+
+void SetKeyWaitLook(bool (*look)(), int every_ms) {
+  g_wait_look = look;
+  g_wait_look_ms = every_ms;
 }
 
 char WaitKey() {

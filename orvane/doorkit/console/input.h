@@ -29,6 +29,10 @@ struct IdleCount {
 // (the low time, or the idle warning) went to the caller: a line editor draws
 // its text after it at once.
 int WaitKeyOrWarning(IdleCount* count);
+// A look the key waits make at least every `every_ms` (messages from other
+// nodes): true when it wrote to the caller, and the wait answers -1 as after
+// a warning. Null removes it.
+void SetKeyWaitLook(bool (*look)(), int every_ms);
 // The idle limit of the key waits in minutes, 1 to 1440 (5 unless set); with
 // the warning on, the caller is told a minute before it ends the call.
 void SetIdleLimit(int minutes, bool warning);
