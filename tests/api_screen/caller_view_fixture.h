@@ -18,6 +18,7 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/platform/line/lines.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "tests/api_screen/screen_cells.h"
 #include "tests/platform/vterm_view.h"
 
 namespace orv::test {
@@ -71,15 +72,7 @@ class CallerViewTest : public ApiInputTest {
     return peer_->RowText(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(width));
   }
   // The terminal's attribute at a cell, as a PC attribute.
-  uint8_t PeerAttr(int col, int row) const {
-    static constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    const VTermScreenCell cell = peer_->Cell(row, col);
-    int fg = VtermView::Index(cell.fg), bg = VtermView::Index(cell.bg);
-    fg = fg < 0 ? 7 : kAnsiToPc[fg & 7];
-    bg = bg < 0 ? 0 : kAnsiToPc[bg & 7];
-    if (cell.attrs.bold) fg |= 8;
-    return static_cast<uint8_t>((bg << 4) | fg);
-  }
+  uint8_t PeerAttr(int col, int row) const { return PeerAttribute(*peer_, col, row); }
   // The door's model is what the terminal shows: every character, every
   // colour (a blank's background only), the cursor.
   void ExpectModelIsPeer() const {

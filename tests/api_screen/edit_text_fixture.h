@@ -12,6 +12,7 @@
 #include "orvane/door/edit_text.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "tests/api_screen/screen_cells.h"
 #include "tests/platform/vterm_view.h"
 
 namespace orv::test {
@@ -57,48 +58,10 @@ class EditTextTest : public ApiInputTest {
     return result;
   }
 
-  void Feed(const std::string& cp437) {
-    std::string utf8;
-    for (char c : cp437) {
-      if (static_cast<uint8_t>(c) >= 0x80) {
-        AppendCp437AsUtf8(static_cast<uint8_t>(c), &utf8);
-      } else {
-        utf8.push_back(c);
-      }
-    }
-    peer_.Feed(utf8);
-  }
+  void Feed(const std::string& cp437) { FeedCp437(&peer_, cp437); }
 
-  // Every cell as the caller sees it: the character and, of a blank, only
-  // the background.
-  std::string PeerCells() const {
-    static constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    std::string out;
-    for (int row = 1; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) {
-        const VTermScreenCell cell = peer_.Cell(row, col);
-        int fg = VtermView::Index(cell.fg), bg = VtermView::Index(cell.bg);
-        fg = fg < 0 ? 7 : kAnsiToPc[fg & 7];
-        bg = bg < 0 ? 0 : kAnsiToPc[bg & 7];
-        if (cell.attrs.bold) fg |= 8;
-        const char ch = static_cast<char>(UnicodeToCp437(peer_.Char(row, col)));
-        out += ch;
-        out += static_cast<char>(ch == ' ' ? (bg << 4) : ((bg << 4) | fg));
-      }
-    }
-    return out;
-  }
-  static std::string ModelCells() {
-    std::string out;
-    for (int row = 1; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) {
-        const ScreenCell& c = screen::View().Cell(col, row);
-        out += static_cast<char>(c.ch);
-        out += static_cast<char>(c.ch == ' ' ? (c.attr & 0x70) : (c.attr & 0x7F));
-      }
-    }
-    return out;
-  }
+  std::string PeerCells() const { return test::PeerCells(peer_); }
+  static std::string ModelCells() { return test::ModelCells(); }
 
   // What the terminal shows of `area`'s row `i` (0 the first).
   std::string AreaRow(const Rect& area, int i) const {

@@ -11,43 +11,11 @@
 
 #include "orvane/doorkit/output/pipeline.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "tests/api_screen/screen_cells.h"
 #include "tests/platform/vterm_view.h"
 
 namespace orv::test {
 namespace {
-
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A cell as a caller sees it: its character and, for a blank, only the
-// background.
-std::string PeerCells(const VtermView& peer) {
-  std::string out;
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      const VTermScreenCell cell = peer.Cell(row, col);
-      int fg = VtermView::Index(cell.fg), bg = VtermView::Index(cell.bg);
-      fg = fg < 0 ? 7 : kAnsiToPc[fg & 7];
-      bg = bg < 0 ? 0 : kAnsiToPc[bg & 7];
-      if (cell.attrs.bold) fg |= 8;
-      const char ch = static_cast<char>(UnicodeToCp437(peer.Char(row, col)));
-      out += ch;
-      out += static_cast<char>(ch == ' ' ? (bg << 4) : ((bg << 4) | fg));
-    }
-  }
-  return out;
-}
-
-std::string ModelCells() {
-  std::string out;
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      const ScreenCell& c = screen::View().Cell(col, row);
-      out += static_cast<char>(c.ch);
-      out += static_cast<char>(c.ch == ' ' ? (c.attr & 0x70) : (c.attr & 0x7F));
-    }
-  }
-  return out;
-}
 
 class WindowTest : public ApiInputTest {
  protected:
@@ -79,17 +47,7 @@ class WindowTest : public ApiInputTest {
     ApiInputTest::TearDown();
   }
   // What the caller received since the last look, into the terminal.
-  void Feed() {
-    std::string utf8;
-    for (char c : Received()) {
-      if (static_cast<uint8_t>(c) >= 0x80) {
-        AppendCp437AsUtf8(static_cast<uint8_t>(c), &utf8);
-      } else {
-        utf8.push_back(c);
-      }
-    }
-    peer_.Feed(utf8);
-  }
+  void Feed() { FeedCp437(&peer_, Received()); }
 
   VtermView peer_{25, 80};
   std::string before_model_, before_peer_;
