@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -27,6 +28,24 @@ namespace orv::bench {
 
 inline double NowSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads `fd` until `marker` came or `timeout_s` passed; false at its end or
+// the timeout.
+inline bool WaitForText(int fd, const std::string& marker, double timeout_s) {
+  std::string got;
+  const double until = NowSeconds() + timeout_s;
+  while (NowSeconds() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buf[65536];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    got.append(buf, static_cast<size_t>(n));
+    if (got.find(marker) != std::string::npos) return true;
+    if (got.size() > marker.size() * 4) got.erase(0, got.size() - marker.size() * 2);
+  }
+  return false;
 }
 
 inline double Median(std::vector<double> v) {

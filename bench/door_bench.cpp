@@ -142,6 +142,24 @@ bool ProfileOnce(const std::function<SpawnOptions(int)>& door,
   return ProfileRun([&] { RunOnLine(program, door); });
 }
 
+// The door's rounds beside `cat` of the bytes it sent (in `bytes_file`) into
+// a socket pair, in the same rounds: the medians of both, seconds.
+std::pair<double, double> AgainstCat(const std::string& program,
+                                     const std::function<SpawnOptions(int)>& door,
+                                     const std::string& bytes_file) {
+  auto cat = [&](int) {
+    SpawnOptions o;
+    o.args = {bytes_file};
+    return o;
+  };
+  std::vector<double> door_t, cat_t;
+  for (int i = 0; i < g_rounds; ++i) {
+    door_t.push_back(RunOnLine(program, door).end.wall);
+    cat_t.push_back(RunOnLine("/bin/cat", cat, false, true).end.wall);
+  }
+  return {Median(door_t), Median(cat_t)};
+}
+
 void ListingThroughput(int comm_type, const char* figure) {
   constexpr int kCalls = 30000;
   Board b(comm_type, kCalls + kCalls / 15 + 16);
@@ -150,18 +168,8 @@ void ListingThroughput(int comm_type, const char* figure) {
   const LineRun sample = RunOnLine(g_door, door, true);
   const std::string bytes_file = b.board.Path("listing.bytes");
   orv::test::WriteFile(bytes_file, sample.received);
-  auto cat = [&](int) {
-    SpawnOptions o;
-    o.args = {bytes_file};
-    return o;
-  };
-  std::vector<double> door_t, cat_t;
-  for (int i = 0; i < g_rounds; ++i) {
-    door_t.push_back(RunOnLine(g_door, door).end.wall);
-    cat_t.push_back(RunOnLine("/bin/cat", cat, false, true).end.wall);
-  }
+  const auto [d, c] = AgainstCat(g_door, door, bytes_file);
   const double mb = static_cast<double>(sample.bytes) / 1e6;
-  const double d = Median(door_t), c = Median(cat_t);
   Row(figure, Fmt("%.1f MB/s", mb / d), Fmt("%.0f MB/s", mb / c), Fmt("%.3f x", c / d));
 }
 
@@ -208,18 +216,8 @@ void PrintThroughput() {
   std::ifstream counted(b.board.Path("PRINT.ALLOCS"));
   double allocations = -1, lines = 0;
   counted >> allocations >> lines;
-  auto cat = [&](int) {
-    SpawnOptions o;
-    o.args = {bytes_file};
-    return o;
-  };
-  std::vector<double> door_t, cat_t;
-  for (int i = 0; i < g_rounds; ++i) {
-    door_t.push_back(RunOnLine(program, door).end.wall);
-    cat_t.push_back(RunOnLine("/bin/cat", cat, false, true).end.wall);
-  }
+  const auto [d, c] = AgainstCat(program, door, bytes_file);
   const double mb = static_cast<double>(sample.bytes) / 1e6;
-  const double d = Median(door_t), c = Median(cat_t);
   const std::string heap = allocations < 0 || lines <= 0
                                ? std::string("allocations not counted")
                                : Fmt("%.2f heap allocations a line", allocations / lines);
@@ -403,23 +401,6 @@ void ListingCost(int calls, int small_log, int large_log, const char* figure) {
   }
   const double d = Median(a), t = Median(r);
   Row(figure, Fmt("%.2f ms", d * 1e3), Fmt("%.2f ms", t * 1e3), Fmt("%.2f x", d / t));
-}
-
-// Reads the caller's side until `marker` came or `timeout_s` passed.
-bool WaitForText(int fd, const std::string& marker, double timeout_s) {
-  std::string got;
-  const double until = NowSeconds() + timeout_s;
-  while (NowSeconds() < until) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char buf[65536];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    got.append(buf, static_cast<size_t>(n));
-    if (got.find(marker) != std::string::npos) return true;
-    if (got.size() > marker.size() * 4) got.erase(0, got.size() - marker.size() * 2);
-  }
-  return false;
 }
 
 const char kPrompt[] = "Press any key to continue";
@@ -724,10 +705,9 @@ int main(int argc, char** argv) {
          Waiting(225, 10, "225 doors waiting at the prompt, all together, against 225 `sleep`");
        }},
   };
-  const char* order[] = {"fossil",   "uart",     "pipe",     "tty",      "startup",
-                         "nodes225", "nocfg",    "log10",    "list1000", "memory",
-                         "apistart", "apimemory", "carrier", "wait1",    "chat",
-                         "wait225",  "print"};
+  const char* order[] = {"fossil",  "uart",  "pipe",     "tty",     "startup",  "nodes225",
+                         "nocfg",   "log10", "list1000", "memory",  "apistart", "apimemory",
+                         "carrier", "wait1", "chat",     "wait225", "print"};
   if (figures.empty()) figures.assign(std::begin(order), std::end(order));
   for (const std::string& f : figures) {
     auto it = all.find(f);

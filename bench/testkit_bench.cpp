@@ -21,21 +21,6 @@ namespace {
 
 constexpr char kClock[] = "2027-01-04T12:00:00";
 
-bool ReadUntil(int fd, const std::string& text, double timeout_s) {
-  std::string got;
-  const double until = NowSeconds() + timeout_s;
-  while (NowSeconds() < until) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    char buf[65536];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    got.append(buf, static_cast<size_t>(n));
-    if (got.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // The session through the kit; seconds from the start to the door's end.
 double Scripted(const std::string& door) {
   const double start = NowSeconds();
@@ -68,8 +53,8 @@ double ByHand(const std::string& door, const std::string& dir) {
   o.keep_fds = {ends[1]};
   const Spawned s = Spawn(door, o);
   close(ends[1]);
-  bool ok = ReadUntil(ends[0], "Your line, Ada:", 10);
-  ok = ok && send(ends[0], "hello", 5, MSG_NOSIGNAL) == 5 && ReadUntil(ends[0], "hello", 10);
+  bool ok = WaitForText(ends[0], "Your line, Ada:", 10);
+  ok = ok && send(ends[0], "hello", 5, MSG_NOSIGNAL) == 5 && WaitForText(ends[0], "hello", 10);
   close(ends[0]);
   const Ended e = Reap(s);
   std::filesystem::remove(dir + "/ONELINER.TXT");
