@@ -11,35 +11,14 @@
 #include <string>
 
 #include "orvane/door.h"
+#include "tests/support/counted_heap.h"
 
 namespace {
-
-long g_allocations = 0;
 
 constexpr int kWarmLines = 1000;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 int main(int argc, char** argv) {
   orv::Door door(argc, argv);
@@ -50,12 +29,12 @@ int main(int argc, char** argv) {
   long warm = 0;
   const int code = door.Run([&] {
     for (int i = 0; i < lines; ++i) {
-      if (i == kWarmLines) warm = g_allocations;
+      if (i == kWarmLines) warm = orv::test::HeapAllocations();
       door.PrintLn("@X0E{:>6} @X0B{:<14}@X07 {:>5} calls, @X0A{:.1f} %", i, names[i % 8], i % 977,
                    (i % 1000) / 10.0);
     }
   });
-  const long counted = lines > kWarmLines ? g_allocations - warm : -1;
+  const long counted = lines > kWarmLines ? orv::test::HeapAllocations() - warm : -1;
   if (FILE* f = std::fopen("PRINT.ALLOCS", "w")) {
     std::fprintf(f, "%ld %d\n", counted, lines > kWarmLines ? lines - kWarmLines : 0);
     std::fclose(f);

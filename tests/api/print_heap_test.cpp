@@ -12,32 +12,9 @@
 #include "orvane/doorkit/core/kit.h"
 #include "tests/support/local_screen_fixture.h"
 
-#ifndef ORV_TEST_UNDER_ASAN
-namespace {
-long g_allocations = 0;
-}  // namespace
-
 // Counted for this program only; the sanitizer build keeps its own.
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#ifndef ORV_TEST_UNDER_ASAN
+#include "tests/support/counted_heap.h"
 #endif
 
 namespace orv {
@@ -70,9 +47,9 @@ TEST_F(PrintHeap, NoAllocationALineOnceWarm) {
                        i % 977, i / 10.0);
     };
     for (int i = 0; i < 8; ++i) line(i);
-    const long before = g_allocations;
+    const long before = test::HeapAllocations();
     for (int i = 0; i < 200; ++i) line(i);
-    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(test::HeapAllocations() - before, 0);
     // What was printed is on the screen: the last line, above the cursor.
     EXPECT_EQ(Cells(Screen().CursorRow() - 1, 1, 7), "   199 ");
   }
