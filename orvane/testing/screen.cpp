@@ -30,8 +30,9 @@ std::optional<Place> Screen::Find(const std::string& text) const {
 
 std::string Screen::Picture() const {
   const CursorPlace at = Cursor();
-  std::string out = "+" + std::string(static_cast<size_t>(Columns()), '-') + "+ cursor " +
-                    std::to_string(at.column) + "," + std::to_string(at.row) + "\n";
+  std::string out(1, '+');
+  out.append(static_cast<size_t>(Columns()), '-');
+  out += "+ cursor " + std::to_string(at.column) + "," + std::to_string(at.row) + "\n";
   for (int row = 1; row <= Rows(); ++row) {
     out += "|";
     for (int col = 1; col <= Columns(); ++col) {
