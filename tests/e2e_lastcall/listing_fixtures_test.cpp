@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lastcall/caller_records.h"
+#include "tests/support/first_difference.h"
 #include "tests/support/board.h"
 #include "tests/support/pty.h"
 
@@ -227,30 +228,6 @@ const FixtureCase kCases[] = {
 
 std::string FixturePath(const char* name, const char* kind) {
   return std::string(ORV_SOURCE_DIR) + "/tests/e2e_lastcall/fixtures/" + name + "." + kind;
-}
-
-// Where two byte strings first part, with a little of each around it.
-std::string FirstDifference(const std::string& want, const std::string& got) {
-  size_t at = 0;
-  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
-  auto around = [at](const std::string& s) {
-    const size_t from = at < 20 ? 0 : at - 20;
-    std::string shown;
-    for (char c : s.substr(from, 40)) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 32 || b >= 127) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", b);
-        shown += hex;
-      } else {
-        shown += c;
-      }
-    }
-    return shown;
-  };
-  return "first difference at byte " + std::to_string(at) + " of " + std::to_string(want.size()) +
-         " (got " + std::to_string(got.size()) + ")\n  recorded: " + around(want) +
-         "\n  now:      " + around(got);
 }
 
 TEST(ListingFixtures, CallerCaptureAndScreenAsRecorded) {
