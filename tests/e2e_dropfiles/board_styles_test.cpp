@@ -38,36 +38,7 @@ std::string Door32NoSocket(int, int node) {
 }
 
 std::string ChainTxt(int, int) {
-  return Lines({"42",
-                "kimt",
-                "Kim Tran",
-                "",
-                "36",
-                "F",
-                "12.50",
-                "12/21/26",
-                "80",
-                "25",
-                "20",
-                "0",
-                "0",
-                "1",
-                "1",
-                "   3600.00",
-                "C:\\BBS\\GFILES",
-                "C:\\BBS\\DATA",
-                "bbs.log",
-                "38400",
-                "1",
-                "Lakeside BBS",
-                "Marla Keynes",
-                "43200",
-                "0",
-                "480",
-                "12",
-                "1320",
-                "30",
-                "8N1"});
+  return orv::test::ChainTxt("1", "38400", "1");
 }
 
 // Written alike on every node: nothing in it says which.

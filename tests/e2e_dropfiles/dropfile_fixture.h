@@ -160,4 +160,42 @@ inline bool ReceiveUntil(const SocketPair& pair, const std::string& text, int ti
   return true;
 }
 
+// CHAIN.TXT as its table gives it, written as a board writes it: CR LF, the
+// seconds with decimals and blanks. The sample board lists nodes 1 and 2.
+inline std::string ChainTxt(const char* remote, const char* rate, const char* port) {
+  const std::string lines[] = {"42",
+                               "kimt",
+                               "Kim Tran",
+                               "",
+                               "36",
+                               "F",
+                               "12.50",
+                               "12/21/26",
+                               "80",
+                               "25",
+                               "20",
+                               "0",
+                               "0",
+                               "1",
+                               remote,
+                               "   3600.00",
+                               "C:\\BBS\\GFILES",
+                               "C:\\BBS\\DATA",
+                               "bbs.log",
+                               rate,
+                               port,
+                               "Lakeside BBS",
+                               "Marla Keynes",
+                               "43200",
+                               "0",
+                               "480",
+                               "12",
+                               "1320",
+                               "30",
+                               "8N1"};
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 }  // namespace orv::test
