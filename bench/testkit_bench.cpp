@@ -57,7 +57,8 @@ double ByHand(const std::string& door, const std::string& dir) {
   ok = ok && send(ends[0], "hello", 5, MSG_NOSIGNAL) == 5 && WaitForText(ends[0], "hello", 10);
   close(ends[0]);
   const Ended e = Reap(s);
-  std::filesystem::remove(dir + "/ONELINER.TXT");
+  for (const char* file : {"/ONELINER.TXT", "/ORVSTORE.DB", "/ORVSTORE.DB-wal", "/ORVSTORE.DB-shm"})
+    std::filesystem::remove(dir + file);
   return ok ? e.wall : -1;
 }
 

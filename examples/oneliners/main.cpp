@@ -1,55 +1,61 @@
-// oneliners: the one-liners wall. Shows the last ten lines of ONELINER.TXT,
-// asks the caller for one of up to 60 characters and adds it with the
-// caller's name. Two nodes may run it at once: reads and appends hold a lock.
-#include <fcntl.h>
+// oneliners: the one-liners wall. Shows the last ten lines, asks the caller
+// for one of up to 60 characters and adds it with the caller's name. The wall
+// is in the door's store, a line a record: nodes adding at once lose nothing.
 #include <orvane/door.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <deque>
-#include <sstream>
-#include <stdexcept>
+#include <fstream>
 #include <string>
+#include <vector>
 
-struct Wall {  // the file, locked while it is read or added to
-  int fd = open("ONELINER.TXT", O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  ~Wall() { close(fd); }
-  std::deque<std::string> Last(size_t n) const {
-    std::string all, line;
-    char buf[4096];
-    flock(fd, LOCK_SH);
-    for (ssize_t got; (got = pread(fd, buf, sizeof buf, all.size())) > 0;) all.append(buf, got);
-    flock(fd, LOCK_UN);
-    std::deque<std::string> lines;
-    for (std::istringstream in(all); std::getline(in, line);) {
-      lines.push_back(line);
-      if (lines.size() > n) lines.pop_front();
-    }
-    return lines;
-  }
-  void Add(const std::string& line) const {  // one write: never half a line
-    flock(fd, LOCK_EX);
-    const off_t before = lseek(fd, 0, SEEK_END);
-    const bool whole = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    // A short write (a full disk) leaves a torn line the next one would join:
-    // cut back while the lock still keeps the other nodes out.
-    const bool kept = whole || (before >= 0 && ftruncate(fd, before) == 0);
-    flock(fd, LOCK_UN);
-    if (!whole)
-      throw std::runtime_error(kept ? "ONELINER.TXT: the line could not be written"
-                                    : "ONELINER.TXT: a torn line could not be cut off");
-  }
-};
+namespace {
+
+constexpr size_t kKept = 500;  // lines the wall keeps
+constexpr size_t kShown = 10;
+
+// "line:<number>" keys in the wall's order, numbered by "next".
+std::string LineKey(long long number) {
+  return fmt::format("line:{:012}", number);
+}
+
+// The wall the earlier version kept in ONELINER.TXT, taken in once: when the
+// store has no wall yet. The file is left as it was.
+void TakeInOldWall(orv::Store& wall, const std::string& file) {
+  wall.Transaction([&](orv::StoreRecords& r) {
+    if (r.Get("next")) return;
+    std::vector<std::string> lines;
+    std::ifstream old(file, std::ios::binary);
+    for (std::string line; std::getline(old, line);) lines.push_back(line);
+    const size_t from = lines.size() > kKept ? lines.size() - kKept : 0;
+    long long next = 0;
+    for (size_t i = from; i < lines.size(); ++i) r.PutText(LineKey(next++), lines[i]);
+    r.PutFields("next", "{}", next);
+  });
+}
+
+// One transaction: the line added and the oldest beyond kKept dropped.
+void Add(orv::Store& wall, const std::string& line) {
+  wall.Transaction([&](orv::StoreRecords& r) {
+    const long long next = std::stoll(r.GetText("next").value_or("0"));
+    r.PutText(LineKey(next), line);
+    r.Remove(LineKey(next - static_cast<long long>(kKept)));
+    r.PutFields("next", "{}", next + 1);
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   orv::Door door(argc, argv);
+  orv::Store wall = door.OpenStore("oneliners");
   return door.Run([&] {
-    Wall wall;
-    if (wall.fd < 0) throw std::runtime_error("ONELINER.TXT cannot be opened");
+    TakeInOldWall(wall, door.Directory() + "/ONELINER.TXT");
     door.Print("@CLS@@X0FThe one-liners wall@X07\r\n\r\n");
-    for (const std::string& line : wall.Last(10)) door.Print("@X0B{}@X07\r\n", line);
+    const std::vector<std::string> keys = wall.Keys("line:");
+    for (size_t i = keys.size() > kShown ? keys.size() - kShown : 0; i < keys.size(); ++i) {
+      if (const auto line = wall.GetText(keys[i])) door.Print("@X0B{}@X07\r\n", *line);
+    }
     door.Print("\r\n@X0EYour line, {}:@X07 ", door.Caller().name);
     const std::string text = door.InputLine(60);
-    if (!text.empty()) wall.Add(door.Caller().name + ": " + text + "\n");
+    if (!text.empty()) Add(wall, door.Caller().name + ": " + text);
   });
 }

@@ -15,6 +15,7 @@
 #include "orvane/util/cp437.h"
 #include "tests/e2e_dropfiles/board_entries.h"
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
+#include "tests/support/oneliners_wall.h"
 #include "tests/platform/vterm_view.h"
 
 namespace orv::test {
@@ -212,7 +213,7 @@ void CheckRun(const DoorCase& door, const DoorSeen& seen, const std::string& dir
     EXPECT_EQ(CallLog(dir).size(), 1u) << "only lastcall keeps the call log";
   }
   if (door.oneliners) {
-    const std::string wall = ReadFile(dir + "/ONELINER.TXT");
+    const std::string wall = OnelinersWall(dir);
     EXPECT_EQ(wall, "Old Caller: " + kProbe + " au lait\n" + name + ": " + kProbe + " wall\n");
   }
   if (!door.oneliners && !door.lastcall) {

@@ -1,6 +1,8 @@
 // The one-liners wall started as other boards start a door: each format's
 // caller adds a line, two nodes add theirs at the same moment, and a caller
-// on a UTF-8 terminal reads and writes the wall's CP437 letters.
+// on a UTF-8 terminal reads and writes the wall's CP437 letters. The wall is
+// the door's store; each test starts it from an ONELINER.TXT the earlier
+// version left, which the door takes in.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
+#include "tests/support/oneliners_wall.h"
 
 namespace orv::test {
 namespace {
@@ -16,7 +19,7 @@ namespace {
 const std::string kSeed = "Old Caller: first line\nOld Caller: second line\n";
 
 std::string Wall(const DoorDir& door) {
-  return ReadFile(door.dir + "/ONELINER.TXT");
+  return OnelinersWall(door.dir);
 }
 
 TEST(OnelinersDoors, EachFormatsCallerAddsALineUnderTheHandle) {
@@ -75,6 +78,7 @@ std::multiset<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// 2 x 50 callers, each pair at the same moment.
 TEST(OnelinersDoors, TwoNodesAddingAtOnceLoseNothing) {
   DoorDir door;
   WriteFile(door.dir + "/ONELINER.TXT", kSeed);
@@ -84,7 +88,7 @@ TEST(OnelinersDoors, TwoNodesAddingAtOnceLoseNothing) {
   };
   const Node nodes[] = {{1, "kimt"}, {2, "lee"}};
   std::multiset<std::string> expected = Lines(kSeed);
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 50;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     SocketPair pairs[2];
@@ -114,7 +118,8 @@ TEST(OnelinersDoors, TwoNodesAddingAtOnceLoseNothing) {
     // Both doors wait at the input: both lines, full length, go at once.
     std::string lines[2];
     for (int i = 0; i < 2; ++i) {
-      lines[i] = std::string(59, static_cast<char>('a' + round * 2 + i)) + std::to_string(i);
+      lines[i] = std::string(57, static_cast<char>('a' + (round * 2 + i) % 26)) +
+                 fmt::format("{:02}{}", round, i);
       pairs[i].Send(lines[i] + "\r");
       expected.insert(std::string(nodes[i].handle) + ": " + lines[i]);
     }
@@ -127,7 +132,7 @@ TEST(OnelinersDoors, TwoNodesAddingAtOnceLoseNothing) {
   }
   const std::string wall = Wall(door);
   EXPECT_EQ(Lines(wall), expected) << wall;
-  EXPECT_EQ(wall.back(), '\n') << "the last line is whole";
+  EXPECT_EQ(ReadFile(door.dir + "/ONELINER.TXT"), kSeed) << "the old file left as it was";
 }
 
 // The wall holds CP437 (0x82 is e acute); a UTF-8 terminal sees and types

@@ -20,6 +20,7 @@
 #include "tests/e2e_install/install_support.h"
 #include "tests/platform/vterm_view.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/oneliners_wall.h"
 #include "tests/support/process_runner.h"
 #include "orvane/door/store.h"
 
@@ -103,7 +104,11 @@ class OnelinersInstall : public SocketNodeTest {
     EXPECT_EQ(door_.KilledBy(), 0);
     EXPECT_EQ(door_.ExitCode(), exit_code) << door_.Err();
   }
-  std::string Wall() const { return ReadFile(board_.Path("ONELINER.TXT")); }
+  // The store's wall, a line each, as the old ONELINER.TXT held it.
+  std::string Wall() const { return OnelinersWall(BoardDir()); }
+  std::string BoardDir() const {
+    return std::filesystem::path(board_.Path("ORVSTORE.DB")).parent_path();
+  }
 
   std::string received_;
 };
@@ -160,27 +165,38 @@ TEST_F(OnelinersInstall, ADoorBuiltAgainstTheInstallCarriesNoDebugInformation) {
   EXPECT_EQ(door.find(".debug_info"), std::string::npos) << door.size() << " bytes";
 }
 
-// A full disk takes only part of the new line: the wall is cut back to what it
-// was, so the next caller's line does not join onto a torn one.
-TEST_F(OnelinersInstall, AShortWriteOnAFullDiskLeavesNoTornLine) {
-  // Old lines enough that the node's own files stay far below the limit.
+// A full disk refuses the new line in one clear line; the wall keeps its
+// lines as they were, whole.
+TEST_F(OnelinersInstall, AFullDiskRefusesTheLineAndLeavesTheWallWhole) {
+  // Old lines enough that the node's own files stay far below the limit; the
+  // store held open here keeps them in its write-ahead log, which the new
+  // line would have to grow.
   std::string seed;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 1000; ++i)
     seed += "Old Caller: an old line, number " + std::to_string(i) + "\n";
-  board_.WriteText("ONELINER.TXT", seed);
+  std::remove(board_.Path("ONELINER.TXT").c_str());
+  Store held = Store::Open(board_.Path("ORVSTORE.DB"), "oneliners");
+  held.Transaction([&](StoreRecords& r) {
+    std::istringstream lines(seed);
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n)
+      r.PutText(fmt::format("line:{:012}", n), line);
+    r.PutText("next", std::to_string(n));
+  });
+  const std::string log = board_.Path("ORVSTORE.DB-wal");
+  const size_t logged = ReadFile(log).size();
+  ASSERT_GT(logged, 65536u) << "room for the store's shared memory below the limit";
   {
-    // Room for 10 of the 21 bytes of "Ada Byron: torn line\n"; the door inherits it.
-    const FileSizeLimit full(seed.size() + 10);
+    // The door inherits the limit: the log may not grow by a page.
+    const FileSizeLimit full(logged + 10);
     StartAtPrompt();
-    Type("torn line\r");
+    Type("refused line\r");
     EXPECT_TRUE(ReadsEnd(caller_, 5000, &received_));
     Finish(1);
   }
-  EXPECT_NE(door_.Err().find("ONELINER.TXT: the line could not be written"), std::string::npos)
+  EXPECT_NE(door_.Err().find("store " + board_.Path("ORVSTORE.DB") + ": "), std::string::npos)
       << door_.Err();
-  const std::string wall = Wall();
-  EXPECT_EQ(wall.size() > seed.size() ? wall.substr(seed.size()) : "", "") << "a torn line";
-  EXPECT_TRUE(wall == seed) << "the old lines as they were";
+  EXPECT_EQ(Wall(), seed) << "the old lines as they were, nothing of the new one";
 }
 
 // A door of the API's tests built through pkg-config: its destructor runs at
@@ -380,7 +396,7 @@ TEST(BoardEntriesInstall, TheWallAndTheGameRunFromEveryEntry) {
       if (game) {
         EXPECT_NE(seen.caller.find("Bye, kimt."), std::string::npos) << seen.caller;
       } else {
-        EXPECT_EQ(ReadFile(dir + "/ONELINER.TXT"),
+        EXPECT_EQ(OnelinersWall(dir),
                   "Old Caller: " + probe + " au lait\nkimt: " + probe + " wall\n");
       }
     }

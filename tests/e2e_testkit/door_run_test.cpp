@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orvane/testing.h"
+#include "tests/support/oneliners_wall.h"
 
 namespace orv::testing {
 namespace {
@@ -208,9 +209,12 @@ TEST(DoorRun, TheDoorsDirectoryAfterTheRun) {
   door.WaitFor("Your line, Ada:");
   door.Paste("a pasted line\r");
   door.WaitForExit();
-  EXPECT_EQ(door.File("ONELINER.TXT"), "Old: one\nAda: a pasted line\n");
+  // The wall went into the door's store; the earlier version's file stays.
+  EXPECT_EQ(orv::test::OnelinersWall(door.Directory()), "Old: one\nAda: a pasted line\n");
+  EXPECT_EQ(door.File("ONELINER.TXT"), "Old: one\n");
   EXPECT_EQ(door.File("NOSUCH.TXT"), std::nullopt);
-  EXPECT_EQ(door.Files().at("ONELINER.TXT"), "Old: one\nAda: a pasted line\n");
+  EXPECT_EQ(door.Files().at("ONELINER.TXT"), "Old: one\n");
+  EXPECT_EQ(door.Files().count("ORVSTORE.DB"), 1u);
   EXPECT_EQ(door.Files().count("DOOR32.SYS"), 0u) << "the drop file is no file of the door's";
 }
 
@@ -225,10 +229,7 @@ TEST(DoorRun, ADirectoryOfTheTestsOwnIsKept) {
     door.Type("kept\r");
     door.WaitForExit();
   }
-  std::ifstream wall(std::string(dir) + "/ONELINER.TXT");
-  std::string line;
-  EXPECT_TRUE(std::getline(wall, line));
-  EXPECT_EQ(line, "Ada: kept");
+  EXPECT_EQ(orv::test::OnelinersWall(dir), "Ada: kept\n");
   std::filesystem::remove_all(dir);
 }
 
@@ -237,7 +238,7 @@ TEST(DoorRun, APasteAtTheLinesSpeedArrivesWhole) {
   door.WaitFor("Your line, Ada:");
   door.Paste("slow but sure\r", 2000);
   door.WaitForExit();
-  EXPECT_EQ(door.File("ONELINER.TXT"), "Ada: slow but sure\n");
+  EXPECT_EQ(orv::test::OnelinersWall(door.Directory()), "Ada: slow but sure\n");
 }
 
 }  // namespace

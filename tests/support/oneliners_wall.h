@@ -1,0 +1,18 @@
+// The one-liners wall as the door's store keeps it, written out as the old
+// ONELINER.TXT held it: a line each, oldest first.
+#pragma once
+
+#include <string>
+
+#include "orvane/door/store.h"
+
+namespace orv::test {
+
+inline std::string OnelinersWall(const std::string& door_dir) {
+  const Store wall = Store::Open(door_dir + "/ORVSTORE.DB", "oneliners");
+  std::string lines;
+  for (const std::string& key : wall.Keys("line:")) lines += wall.GetText(key).value_or("?") + "\n";
+  return lines;
+}
+
+}  // namespace orv::test
