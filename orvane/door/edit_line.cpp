@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orvane/door/control_chars.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/widget.h"
 #include "orvane/doorkit/output/expand_codes.h"
@@ -136,6 +137,7 @@ std::optional<std::string> EditOnScreen(std::string initial, size_t max,
   const uint8_t pen = screen::View().Attribute();
   // The low-time warning writes no prompt over the field.
   const api::PromptScope scope(Text{});
+  const screen::PositionedWait positioned;
   Field field(initial, max, options);
   field.Show();
   for (;;) {
@@ -166,6 +168,8 @@ void EraseBack(size_t count) {
 // For a caller without ANSI: only what a plain terminal does, typing and
 // erasing at the end of the line.
 std::optional<std::string> EditPlain(std::string text, size_t max, const EditOptions& options) {
+  // A message above the field draws the door's prompt again as it is shown.
+  const screen::PromptOnScreen prompt;
   api::Echo(text, options.mask);
   for (;;) {
     const screen::TypedKey typed = screen::NextKey();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "orvane/door/control_chars.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/edit_buffer.h"
 #include "orvane/door/edit_lines.h"
 #include "orvane/door/key_reader.h"
@@ -275,6 +276,7 @@ std::optional<std::vector<std::string>> EditText(const std::vector<std::string>&
   Editor ed{EditBuffer(options.max_lines, WidthOf(options.max_columns, area.width - 1)), area,
             options};
   ed.text.Load(lines);
+  const screen::PositionedWait positioned;
   return EditOnScreen(&ed);
 }
 

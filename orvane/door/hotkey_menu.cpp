@@ -1,6 +1,7 @@
 #include "orvane/doorkit/files/display_file.h"
 #include "orvane/door/input.h"
 #include "orvane/door/key_reader.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/prompt_scope.h"
 
 namespace orv::api {
@@ -21,7 +22,10 @@ char HotkeyMenu(const Text& file, std::string_view keys) {
     return 0;
   }
   DisplayFileAnyVariant(file, typed);
-  return answer != 0 ? answer : GetAnswer(keys);
+  if (answer != 0) return answer;
+  // The menu's prompt is its last line: a message above it draws it again.
+  const screen::PromptOnScreen prompt;
+  return GetAnswer(keys);
 }
 
 }  // namespace orv::api

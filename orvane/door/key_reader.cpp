@@ -14,6 +14,7 @@
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/supervision/supervision.h"
 #include "orvane/door/key_sequence.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/terminal_probe.h"
 #include "orvane/platform/console/console.h"
 #include "orvane/door/testing.h"
@@ -211,9 +212,7 @@ KeyEvent SysopKey(char first) {
   return event;
 }
 
-}  // namespace
-
-KeyEvent ReadKeyEvent(bool wait) {
+KeyEvent NextKeyEvent(bool wait) {
   DoorSession& session = Session();
   if (!g_sysop_ahead.empty()) {
     KeyEvent event{g_sysop_ahead.front()};
@@ -272,6 +271,15 @@ KeyEvent ReadKeyEvent(bool wait) {
   return SysopKey(first);
 }
 
+}  // namespace
+
+KeyEvent ReadKeyEvent(bool wait) {
+  const KeyEvent event = NextKeyEvent(wait);
+  // Messages shown over a widget stay until the caller's next key.
+  if (event.key || event.chat) screen::PutBackUnderMessages();
+  return event;
+}
+
 void ReturnCallerBytes(std::string_view bytes) {
   for (char c : bytes) {
     // No more than a line holds: a flood drops the rest, as an overrun would.
@@ -307,6 +315,7 @@ void ResetKeyReaderForTests() {
   g_idle = {};
   ChatEndHandlers().clear();
   SetChatEndHook(nullptr);
+  screen::ForgetMessageRowsForTests();
 }
 
 }  // namespace orv::api

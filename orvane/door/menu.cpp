@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orvane/door/control_chars.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/widget.h"
 #include "orvane/doorkit/output/expand_codes.h"
@@ -151,6 +152,7 @@ std::optional<size_t> RunLightbar(const std::vector<MenuItem>& items, const Rect
                                   const MenuOptions& options) {
   // The low-time warning writes no prompt over the list.
   const api::PromptScope scope(Text{});
+  const screen::PositionedWait positioned;
   Lightbar bar(items, area, options);
   std::optional<size_t> answer;
   for (;;) {

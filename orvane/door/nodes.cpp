@@ -11,6 +11,7 @@
 
 #include "orvane/door/door_close.h"
 #include "orvane/door/key_reader.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/store_db.h"
 #include "orvane/doorkit/output/pipeline.h"
@@ -287,6 +288,7 @@ bool Deliver() {
     for (const NodeMessage& message : came) me.handler(message);
     return false;
   }
+  if (const std::optional<bool> redraw = screen::ShowMessagesInWidget(came)) return *redraw;
   for (const NodeMessage& message : came) WriteMessage(message);
   return true;
 }

@@ -8,6 +8,11 @@ void ResetKeyReaderForTests();
 void ResetProbeForTests();
 }  // namespace orv::api
 
+namespace orv::screen {
+// Forgets the messages shown on the screen's last rows (ResetKeyReaderForTests does it).
+void ForgetMessageRowsForTests();
+}  // namespace orv::screen
+
 namespace orv::print {
 // Forgets the prompt line.
 void ResetForTests();

@@ -166,4 +166,8 @@ Window OpenWindow(const Rect& area, std::string_view title, const WindowStyle& s
   return Window(next_id);
 }
 
+bool AnyWindowOpen() {
+  return !Stack().empty();
+}
+
 }  // namespace orv

@@ -48,5 +48,7 @@ class Window {
 
 // Draws the frame with `title` and blanks the inside in the style's colours.
 Window OpenWindow(const Rect& area, std::string_view title = {}, const WindowStyle& style = {});
+// True while a window is open on the caller's screen.
+bool AnyWindowOpen();
 
 }  // namespace orv
