@@ -133,11 +133,11 @@ std::optional<std::vector<std::string>> EditLines(const std::vector<std::string>
     const uint32_t screens = HotKeyScreens();
     const bool warned = session.TimeWarned;
     const KeyEvent event = ReadKeyEvent(true);
-    // A chat or the warning wrote over the line: it is shown again.
+    // A chat, a warning or a message wrote over the line: it is shown again.
     if (HotKeyScreens() != screens) {
       DoorWriteLn(Text());
       Write(ed.Line());
-    } else if (session.TimeWarned && !warned) {
+    } else if (event.warned || (session.TimeWarned && !warned)) {
       Write(ed.Line());
     }
     if (!event.key || event.chat || !event.key->IsChar()) continue;

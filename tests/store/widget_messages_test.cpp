@@ -115,6 +115,58 @@ class WidgetMessagesTest : public CallerViewTest {
     *during = PeerRows();
   }
 
+  // Ann on node 2, here already, sends `text` when told to (from a thread
+  // of the test's: a fork there could copy a lock the door's thread holds).
+  struct Later {
+    pid_t pid = -1;
+    int go = -1;
+  };
+  Later AnnSendsLater(const std::string& text) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pipe_fds[1]);
+      nodes::ForgetForTests();
+      int code = 1;
+      try {
+        nodes::Join(file_, "Board", 2, "Ann");
+        char c = 0;
+        if (read(pipe_fds[0], &c, 1) == 1) code = nodes::Send("Board", 1, text) ? 0 : 1;
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    close(pipe_fds[0]);
+    return {pid, pipe_fds[1]};
+  }
+  static bool Sent(const Later& ann) {
+    int status = 0;
+    close(ann.go);
+    waitpid(ann.pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // The caller's bytes (into sent_) once `first` has come and `marker`
+  // after it: Ann's message is sent in between.
+  void SeeMessageAfter(const std::string& first, const std::string& marker, const Later& ann) {
+    std::string got;
+    auto read_until = [&](const std::string& text) {
+      while (got.find(text) == std::string::npos) {
+        pollfd p{caller_.caller, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return;
+        char buffer[4096];
+        const ssize_t n = read(caller_.caller, buffer, sizeof buffer);
+        if (n <= 0) return;
+        got.append(buffer, static_cast<size_t>(n));
+      }
+    };
+    read_until(first);
+    EXPECT_EQ(write(ann.go, "g", 1), 1);
+    read_until(marker);
+    sent_ += got;
+  }
+
   std::string file_;
 };
 
@@ -286,6 +338,37 @@ TEST_F(WidgetMessagesTest, HotkeyMenuDrawsItsPromptAgainUnderTheMessage) {
     }
     EXPECT_EQ(Count(sent_, "a game?"), 1u);
     ExpectModelIsPeer();
+  }
+}
+
+// A caller without ANSI gets the field and the editor as lines: the message
+// on a line of its own, then the field's prompt and text, or the editor's
+// half-typed line, written again; typing goes on where it was.
+TEST_F(WidgetMessagesTest, PlainFieldAndEditorWriteTheirLineAgainUnderTheMessage) {
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "EditText" : "EditLine");
+    Start(false);
+    const std::string marker = editor ? "to the editor" : "to the field";
+    if (!editor) DoorWrite(Text("@X0ESubject:@X07 "));
+    const Later ann = AnnSendsLater(marker);
+    std::thread caller([&] {
+      caller_.Send("hal");
+      SeeMessageAfter("hal", marker, ann);
+      caller_.Send(editor ? "f\x1a" : "f\r");
+    });
+    if (editor) {
+      EXPECT_EQ(api::EditText({}, {}),
+                std::optional<std::vector<std::string>>(std::vector<std::string>{"half"}));
+    } else {
+      EXPECT_EQ(EditLine("", 20), "half");
+    }
+    caller.join();
+    EXPECT_TRUE(Sent(ann));
+    Take();
+    const std::string prompt = editor ? "" : "Subject: ";
+    const std::string shown = prompt + "hal\r\nAnn (node 2): " + marker + "\r\n" + prompt + "half";
+    EXPECT_NE(sent_.find(shown), std::string::npos) << sent_;
+    EXPECT_EQ(Count(sent_, marker), 1u);
   }
 }
 
