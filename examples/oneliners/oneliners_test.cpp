@@ -98,9 +98,9 @@ TEST(Oneliners, TheOldWallIsTakenInOnceAndLeftAsItWas) {
   char dir[] = "/tmp/oneliners-test-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   for (const char* line : {"first", "second"}) {
-    DoorRun door(ONELINERS, {.caller = {.name = "Ada"},
-                             .directory = dir,
-                             .files = {{"ONELINER.TXT", OldFile()}}});
+    DoorRun door(
+        ONELINERS,
+        {.caller = {.name = "Ada"}, .directory = dir, .files = {{"ONELINER.TXT", OldFile()}}});
     door.WaitFor("Your line, Ada:");
     EXPECT_TRUE(door.Screen().Contains("line 112"));
     door.Type(std::string(line) + "\r");

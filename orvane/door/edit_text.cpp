@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "orvane/door/control_chars.h"
-#include "orvane/door/message_rows.h"
 #include "orvane/door/edit_buffer.h"
 #include "orvane/door/edit_lines.h"
 #include "orvane/door/key_reader.h"
+#include "orvane/door/message_rows.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/doorkit/output/expand_codes.h"
 #include "orvane/doorkit/output/pipeline.h"

@@ -26,7 +26,7 @@ std::optional<std::vector<ScreenCell>> g_prompt;
 struct Shown {
   int columns = 0;
   int rows = 0;
-  std::vector<std::vector<ScreenCell>> lines;   // the messages' rows, oldest first
+  std::vector<std::vector<ScreenCell>> lines;    // the messages' rows, oldest first
   std::map<int, std::vector<ScreenCell>> under;  // by screen row: what the caller saw
   std::map<int, std::vector<ScreenCell>> over;   // by screen row: what the messages show
 };

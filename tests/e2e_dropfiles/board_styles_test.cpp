@@ -15,8 +15,8 @@
 #include "orvane/util/cp437.h"
 #include "tests/e2e_dropfiles/board_entries.h"
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
-#include "tests/support/oneliners_wall.h"
 #include "tests/platform/vterm_view.h"
+#include "tests/support/oneliners_wall.h"
 
 namespace orv::test {
 namespace {

@@ -222,6 +222,37 @@ TEST_F(WidgetMessagesTest, LightbarMenuKeepsItsListAndTheRowsUnderTheMessages) {
   ExpectModelIsPeer();
 }
 
+// A popup over the background: the message leaves its frame and list as
+// they were; the key still picks, and closing puts back the whole screen.
+TEST_F(WidgetMessagesTest, PopupMenuPicksAndClosesOverTheWholeScreenAgain) {
+  Background();
+  const std::vector<std::string> before = PeerRows();
+  ASSERT_TRUE(AnnSends({"popup?"}));
+  std::vector<std::string> during;
+  std::thread caller([&] {
+    SeeMessage("popup?", &during);
+    caller_.Send(kDown + kEnter);
+  });
+  const Rect frame{20, 18, 24, 8};  // its bottom row under the message
+  EXPECT_EQ(PopupMenu(SixItems(), {.area = frame, .title = "Pick"}), 1u);
+  caller.join();
+  Take();
+  ASSERT_EQ(during.size(), 26u);
+  EXPECT_EQ(during[25].rfind("Ann (node 2): popup?", 0), 0u) << during[25];
+  EXPECT_NE(during[18].find("Pick"), std::string::npos) << during[18];
+  for (int row = 19; row <= 24; ++row) {
+    EXPECT_NE(
+        Cols(during[static_cast<size_t>(row)], 21, 22).find("Item " + std::to_string(row - 19)),
+        std::string::npos)
+        << row;
+  }
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(peer_->RowText(row), before[static_cast<size_t>(row)]) << row;
+  }
+  EXPECT_EQ(Count(sent_, "popup?"), 1u);
+  ExpectModelIsPeer();
+}
+
 // A field on the last row: the message covers it until the caller's key,
 // which then edits the field as it would have.
 TEST_F(WidgetMessagesTest, EditLineOnTheLastRowTakesTheKeyAfterTheMessage) {
