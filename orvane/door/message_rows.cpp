@@ -95,19 +95,12 @@ void ShowOnLastRows(const std::vector<NodeMessage>& messages) {
   }
 }
 
-// As nodes::Deliver writes a message, the prompt then drawn again cell for
-// cell: its characters as text, whatever the caller's screen shows.
+// The messages, then the prompt drawn again cell for cell: its characters
+// as text, whatever the caller's screen shows.
 void ShowAbovePrompt(const std::vector<NodeMessage>& messages,
                      const std::vector<ScreenCell>& prompt) {
   const uint8_t pen = View().Attribute();
-  for (const NodeMessage& m : messages) {
-    DoorWriteLn(Text());
-    DoorWrite(Text("@X0B"));
-    DoorWriteText(Text(m.name));
-    DoorWrite(Text(" (node " + std::to_string(m.node) + "): @X0F"));
-    DoorWriteText(Text(m.text));
-    DoorWriteLn(Text("@X07"));
-  }
+  for (const NodeMessage& m : messages) WriteMessageLine(m);
   std::string run;
   uint8_t attr = 0;
   for (const ScreenCell& cell : prompt) {
@@ -123,6 +116,15 @@ void ShowAbovePrompt(const std::vector<NodeMessage>& messages,
 }
 
 }  // namespace
+
+void WriteMessageLine(const NodeMessage& message) {
+  DoorWriteLn(Text());
+  DoorWrite(Text("@X0B"));
+  DoorWriteText(Text(message.name));
+  DoorWrite(Text(" (node " + std::to_string(message.node) + "): @X0F"));
+  DoorWriteText(Text(message.text));
+  DoorWriteLn(Text("@X07"));
+}
 
 PositionedWait::PositionedWait() {
   ++g_positioned;

@@ -45,6 +45,9 @@ inline constexpr int kMostMessageRows = 8;
 // is none of the above (its prompt text is written again), else whether the
 // wait must write its typed text again.
 std::optional<bool> ShowMessagesInWidget(const std::vector<NodeMessage>& messages);
+// A message on a line of its own, in the door's colours around the caller
+// texts, which go out as text.
+void WriteMessageLine(const NodeMessage& message);
 // A key came: the rows under the messages shown put back, where they still
 // show the messages.
 void PutBackUnderMessages();

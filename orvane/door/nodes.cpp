@@ -97,13 +97,7 @@ void Refresh(store_db::Connection& db) {
 }
 
 void WriteMessage(const NodeMessage& message) {
-  // The door's own colours around the caller texts, which go out as text.
-  DoorWriteLn(Text());
-  DoorWrite(Text("@X0B"));
-  DoorWriteText(Text(message.name));
-  DoorWrite(Text(" (node " + std::to_string(message.node) + "): @X0F"));
-  DoorWriteText(Text(message.text));
-  DoorWriteLn(Text("@X07"));
+  screen::WriteMessageLine(message);
   const Text prompt = api::PromptText();
   if (!prompt.Empty()) DoorWrite(prompt + " ");
 }

@@ -205,14 +205,18 @@ TEST_F(WidgetMessagesTest, LightbarMenuKeepsItsListAndTheRowsUnderTheMessages) {
     const std::string after = peer_->RowText(row);
     if (row < 19 || row > 24) {
       EXPECT_EQ(after, before[static_cast<size_t>(row)]);
-      if (row < 19) EXPECT_EQ(during[static_cast<size_t>(row)], after) << "never scrolled";
+      if (row < 19) {
+        EXPECT_EQ(during[static_cast<size_t>(row)], after) << "never scrolled";
+      }
       continue;
     }
     std::string item = " Item " + std::to_string(row - 19);
     item.resize(20, ' ');
     EXPECT_EQ(Cols(after, 30, 20), item);
     EXPECT_EQ(Cols(after, 1, 29), Cols(before[static_cast<size_t>(row)], 1, 29));
-    if (row < 23) EXPECT_EQ(during[static_cast<size_t>(row)], after);
+    if (row < 23) {
+      EXPECT_EQ(during[static_cast<size_t>(row)], after);
+    }
   }
   // The highlight moved with the key, onto the second item.
   EXPECT_EQ(PeerAttr(31, 20), MakeAttribute(colour::Black, colour::Cyan));
@@ -312,7 +316,9 @@ TEST_F(WidgetMessagesTest, EditTextAndAWindowStayWholeUnderAMessage) {
     ASSERT_EQ(during.size(), 26u);
     EXPECT_EQ(during[25].rfind("Ann (node 2): " + marker, 0), 0u) << during[25];
     for (int row = 1; row <= 24; ++row) {
-      if (!editor) EXPECT_EQ(during[static_cast<size_t>(row)], before[static_cast<size_t>(row)]);
+      if (!editor) {
+        EXPECT_EQ(during[static_cast<size_t>(row)], before[static_cast<size_t>(row)]);
+      }
       // The frame and what is beside it never moved.
       EXPECT_EQ(Cols(during[static_cast<size_t>(row)], 1, 9),
                 Cols(before[static_cast<size_t>(row)], 1, 9));
@@ -320,7 +326,9 @@ TEST_F(WidgetMessagesTest, EditTextAndAWindowStayWholeUnderAMessage) {
     EXPECT_EQ(Cols(during[15], 10, 40), Cols(before[15], 10, 40)) << "the frame's top";
     // The window's last row was under the message: back, frame and all.
     EXPECT_EQ(peer_->RowText(25), before[25]);
-    if (editor) EXPECT_EQ(Cols(peer_->RowText(16), 11, 2), "ok");
+    if (editor) {
+      EXPECT_EQ(Cols(peer_->RowText(16), 11, 2), "ok");
+    }
     EXPECT_EQ(Count(sent_, marker), 1u);
     ExpectModelIsPeer();
     window.Close();
