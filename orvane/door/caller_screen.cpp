@@ -485,6 +485,14 @@ void CallerScreen::CsiFinal(uint8_t c) {
   }
 }
 
+void CallerScreen::SetColour(const uint8_t* params, int count) {
+  EscapeFinal('[');
+  params_.assign(params, params + count);
+  param_started_ = count > 0;
+  mode_ = Mode::kText;
+  Rendition();
+}
+
 void CallerScreen::Rendition() {
   if (params_.empty()) params_.push_back(0);
   for (size_t i = 0; i < params_.size(); ++i) {

@@ -43,6 +43,10 @@ class CallerScreen {
   // UTF-8 on, characters come UTF-8 encoded (drawn as their CP437 glyphs).
   void Feed(std::string_view bytes);
   void SetUtf8(bool on) { utf8_ = on; }
+  // No sequence or character held open: the next byte starts afresh.
+  bool AtRest() const { return mode_ == Mode::kText && !utf8_; }
+  // What ESC "[" the parameters "m" leaves (at rest), without the bytes.
+  void SetColour(const uint8_t* params, int count);
   // A new size (the caller's terminal told it): the cells both sizes share
   // stay, the cursor is brought inside.
   void Resize(int columns, int rows);

@@ -12,6 +12,8 @@
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/doorkit/supervision/log.h"
 #include "orvane/door/caller_prompt.h"
+#include "orvane/door/caller_screen.h"
+#include "orvane/door/screen.h"
 #include "orvane/door/session_end.h"
 #include "orvane/door/session_info.h"
 #include "orvane/door/testing.h"
@@ -161,10 +163,12 @@ class FormatPlan {
     for (size_t i = 0; i + 1 < door_.size(); ++i) colours += door_[i] == '@';
     colours_.reserve(colours);
     stretches_.resize(cuts.size());
+    colours_of_.assign(cuts.size() + 1, 0);
     for (size_t k = 0; k < cuts.size() && prepared_; ++k) {
       prepared_ =
           Prepare(std::string_view(door_).substr(cuts[k].first, cuts[k].second - cuts[k].first),
                   &stretches_[k]);
+      colours_of_[k + 1] = placed_.size();
     }
   }
 
@@ -181,6 +185,13 @@ class FormatPlan {
   // The door text before argument i (and, at Count(), after the last).
   const CodedText& Stretch(size_t i) const { return stretches_[i]; }
   size_t Count() const { return stretches_.size(); }
+  // The colours of stretch i, where each stands in its caller bytes.
+  struct PlacedColour {
+    const PreparedColour* colour;
+    size_t at;  // bytes of the stretch before it, for an ANSI caller
+  };
+  const PlacedColour* ColoursBegin(size_t i) const { return placed_.data() + colours_of_[i]; }
+  const PlacedColour* ColoursEnd(size_t i) const { return placed_.data() + colours_of_[i + 1]; }
 
  private:
   // Whole colour codes (two hex digits) and characters the local screen
@@ -189,6 +200,7 @@ class FormatPlan {
     if (text.size() > static_cast<size_t>(Text::kMax)) return false;
     out->Clear();
     size_t plain = 0;
+    size_t bytes = 0;  // the stretch's caller bytes so far
     for (size_t i = 0; i < text.size();) {
       if (text[i] != '@') {
         ++i;
@@ -198,8 +210,11 @@ class FormatPlan {
                           IsHexDigit(text[i + 2]) && IsHexDigit(text[i + 3]);
       if (!colour) return false;
       out->Append(text.substr(plain, i - plain));
+      bytes += i - plain;
       colours_.emplace_back(Text(text.substr(i, 4)));
       out->Append(colours_.back());
+      placed_.push_back({&colours_.back(), bytes});
+      bytes += colours_.back().AnsiBytes().size();
       i += 4;
       plain = i;
     }
@@ -210,6 +225,8 @@ class FormatPlan {
   std::string door_;
   std::vector<size_t> offsets_;
   std::vector<PreparedColour> colours_;
+  std::vector<PlacedColour> placed_;
+  std::vector<size_t> colours_of_;  // stretch i's: [colours_of_[i], colours_of_[i + 1])
   std::vector<CodedText> stretches_;
   bool prepared_ = true;
 };
@@ -229,6 +246,26 @@ const FormatPlan& PlanOf(fmt::string_view format, const Formatted& f) {
 
 constexpr int kCaptureLimit = 79;
 
+// The caller's screen model set from the line's parts: its colours from
+// their parameters, everything else fed as the bytes it is. `starts`: where
+// each stretch's bytes begin in `out`.
+void SetModel(CallerScreen& model, const FormatPlan& plan, const size_t* starts, const char* out,
+              size_t n) {
+  size_t plain = 0;  // the bytes not yet fed start here
+  for (size_t i = 0; i < plan.Count(); ++i) {
+    for (const FormatPlan::PlacedColour* c = plan.ColoursBegin(i); c != plan.ColoursEnd(i); ++c) {
+      const size_t start = starts[i] + c->at;
+      if (start > plain) model.Feed(std::string_view(out + plain, start - plain));
+      for (int k = 0; k < c->colour->CodeCount(); ++k) {
+        const ColourCode& code = c->colour->Code(k);
+        model.SetColour(code.params, code.count);
+      }
+      plain = start + c->colour->AnsiBytes().size();
+    }
+  }
+  if (n > plain) model.Feed(std::string_view(out + plain, n - plain));
+}
+
 // What the pieces' DoorWrite and DoorWriteText calls would make of the line,
 // made at once: the local screen drawn from the parts, the caller's bytes and
 // the capture copy gathered, one write of each. False (nothing done) while a
@@ -239,6 +276,8 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
   // warm writes into it straight.
   static thread_local std::string bytes;
   static thread_local std::string copy;
+  static thread_local std::vector<size_t> starts;
+  starts.resize(plan.Count());
   const size_t most = plan.Count() * CodedText::kMaxBytes + f.texts.size() + 2;
   if (bytes.size() < most) bytes.resize(most);
   char* const out = bytes.data();
@@ -248,6 +287,7 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
   const bool capture = Drop().CaptureOn();
   for (size_t i = 0; i < plan.Count(); ++i) {
     const CodedText& door = plan.Stretch(i);
+    starts[i] = n;
     if (!door.Source().Empty()) {
       n += static_cast<size_t>(door.CallerBytes(ansi, out + n));
       door.Draw(ansi);
@@ -275,7 +315,13 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     ForEachSegment(
         f, [](bool caller, std::string_view text) { AppendToPrompt(Prompt(), text, !caller); });
   }
-  DoorWriteMade(std::string_view(out, n), copy);
+  // One piece to the line: the model is set as a byte at a time would set
+  // it before that piece went, so what the send runs sees the same model.
+  CallerScreen& model = screen::View();
+  const bool seen = ansi && n <= static_cast<size_t>(Text::kMax) && screen::Watching() &&
+                    model.AtRest();
+  if (seen) SetModel(model, plan, starts.data(), out, n);
+  DoorWriteMade(std::string_view(out, n), copy, seen);
   return true;
 }
 

@@ -275,14 +275,19 @@ void DoorWriteSequence(const Text& bytes) {
   CallerSend(bytes);
 }
 
-void DoorWriteMade(std::string_view bytes, std::string_view capture) {
+void DoorWriteMade(std::string_view bytes, std::string_view capture, bool seen) {
   if (Drop().CaptureOn()) {
     TextFile& file = Kit().Capture;
     const int err = file.Write(capture);
     if (err != kDosOk) RunError(err, Text(file.Path()));
   }
   for (size_t at = 0; at < bytes.size(); at += Text::kMax) {
-    CallerSend(Text(bytes.substr(at, Text::kMax)));
+    const Text piece(bytes.substr(at, Text::kMax));
+    if (!seen) {
+      CallerSend(piece);
+    } else if (!Drop().LocalSession()) {
+      ComSendSeen(piece);
+    }
   }
 }
 
