@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/output/ansi_emulator.h"
@@ -325,6 +326,225 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
   return true;
 }
 
+// A format's fields, read once: its door text (the characters between the
+// fields, "{{" and "}}" undone) and for each field its argument and spec.
+// A field of an integer or a text whose spec is nothing, or only a fill, an
+// alignment and a width, is written here; any other spec goes through {fmt}
+// for that one argument. Formats with named or nested arguments, or that do
+// not read as fields, are left to {fmt} whole.
+class FieldPlan {
+ public:
+  enum class Align : uint8_t { kNone, kLeft, kRight, kCenter };
+  struct Field {
+    size_t offset;  // into the door text
+    int arg;
+    bool plain;     // fill, alignment and width at most: written here
+    char fill = ' ';
+    Align align = Align::kNone;
+    int width = 0;
+    std::string spec;  // "{:...}" for {fmt}
+  };
+
+  explicit FieldPlan(std::string_view format) : format_(format) { ok_ = Read(); }
+
+  bool Ok() const { return ok_; }
+  bool Is(std::string_view format) const {
+    return format.size() == format_.size() &&
+           std::memcmp(format.data(), format_.data(), format.size()) == 0;
+  }
+  std::string_view Door() const { return door_; }
+  const std::vector<Field>& Fields() const { return fields_; }
+
+ private:
+  bool Read() {
+    const std::string_view f = format_;
+    int next_auto = 0;
+    bool manual = false;
+    for (size_t i = 0; i < f.size(); ++i) {
+      const char c = f[i];
+      if (c == '}') {
+        if (i + 1 < f.size() && f[i + 1] == '}') {
+          door_.push_back('}');
+          ++i;
+          continue;
+        }
+        return false;
+      }
+      if (c != '{') {
+        door_.push_back(c);
+        continue;
+      }
+      if (i + 1 < f.size() && f[i + 1] == '{') {
+        door_.push_back('{');
+        ++i;
+        continue;
+      }
+      const size_t close = f.find('}', i + 1);
+      if (close == std::string_view::npos) return false;
+      const std::string_view inside = f.substr(i + 1, close - i - 1);
+      if (inside.find('{') != std::string_view::npos) return false;  // a nested argument
+      const size_t colon = inside.find(':');
+      const std::string_view id = inside.substr(0, colon);
+      Field field{door_.size(), 0, false};
+      if (id.empty()) {
+        if (manual) return false;
+        field.arg = next_auto++;
+      } else {
+        if (next_auto > 0 || id.size() > 3) return false;
+        manual = true;
+        for (char d : id) {
+          if (d < '0' || d > '9') return false;  // a named argument
+          field.arg = field.arg * 10 + (d - '0');
+        }
+      }
+      const std::string_view spec =
+          colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
+      field.plain = ReadPlainSpec(spec, &field);
+      field.spec = "{:" + std::string(spec) + "}";
+      fields_.push_back(std::move(field));
+      i = close;
+    }
+    return true;
+  }
+
+  static Align AlignOf(char c) {
+    return c == '<' ? Align::kLeft : c == '>' ? Align::kRight : c == '^' ? Align::kCenter
+                                                                         : Align::kNone;
+  }
+
+  // [fill]align, then a width without a leading zero, nothing else.
+  static bool ReadPlainSpec(std::string_view spec, Field* field) {
+    size_t i = 0;
+    if (spec.size() >= 2 && AlignOf(spec[1]) != Align::kNone &&
+        static_cast<unsigned char>(spec[0]) < 0x80) {
+      field->fill = spec[0];
+      field->align = AlignOf(spec[1]);
+      i = 2;
+    } else if (!spec.empty() && AlignOf(spec[0]) != Align::kNone) {
+      field->align = AlignOf(spec[0]);
+      i = 1;
+    }
+    if (i < spec.size() && spec[i] == '0') return false;  // zero padding
+    for (; i < spec.size(); ++i) {
+      if (spec[i] < '0' || spec[i] > '9' || field->width > 9999) return false;
+      field->width = field->width * 10 + (spec[i] - '0');
+    }
+    return true;
+  }
+
+  std::string format_;
+  std::string door_;
+  std::vector<Field> fields_;
+  bool ok_ = false;
+};
+
+const FieldPlan& FieldPlanOf(fmt::string_view format) {
+  constexpr size_t kSlots = 64;
+  static std::array<std::unique_ptr<FieldPlan>, kSlots> plans;
+  const std::string_view text(format.data(), format.size());
+  const auto address = reinterpret_cast<uintptr_t>(format.data());
+  std::unique_ptr<FieldPlan>& slot = plans[((address >> 3) ^ format.size()) % kSlots];
+  if (!slot || !slot->Is(text)) slot = std::make_unique<FieldPlan>(text);
+  return *slot;
+}
+
+// The characters of an integer or a text, or nothing for any other kind
+// of argument ({fmt} formats those).
+struct PlainValue {
+  bool text = false;
+  std::string_view chars;
+  char digits[24];  // a sign and 20 digits at most
+
+  bool operator()(int v) { return Number(v); }
+  bool operator()(unsigned v) { return Number(v); }
+  bool operator()(long long v) { return Number(v); }
+  bool operator()(unsigned long long v) { return Number(v); }
+  bool operator()(fmt::string_view v) {
+    text = true;
+    chars = std::string_view(v.data(), v.size());
+    return true;
+  }
+  bool operator()(const char* v) {
+    if (v == nullptr) return false;
+    text = true;
+    chars = v;
+    return true;
+  }
+  template <typename T>
+  bool operator()(T) {
+    return false;
+  }
+
+  template <typename T>
+  bool Number(T v) {
+    // Digits from the end; the magnitude unsigned, so the lowest value has one.
+    using U = std::make_unsigned_t<T>;
+    U m = v < 0 ? static_cast<U>(0) - static_cast<U>(v) : static_cast<U>(v);
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    do {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+    if (v < 0) *--p = '-';
+    chars = std::string_view(p, static_cast<size_t>(end - p));
+    return true;
+  }
+};
+
+bool Ascii(std::string_view s) {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+// One field into f.texts: false when it is not a plain one here.
+bool AppendPlain(const FieldPlan::Field& field, fmt::format_args args, Formatted* f) {
+  PlainValue value;
+  if (!fmt::visit_format_arg(value, args.get(field.arg))) return false;
+  const size_t size = value.chars.size();
+  const size_t width = static_cast<size_t>(field.width);
+  // {fmt} measures a text's width in characters: only ASCII is a byte each.
+  if (width > 0 && value.text && !Ascii(value.chars)) return false;
+  if (size >= width) {
+    f->texts.append(value.chars.data(), value.chars.data() + size);
+    return true;
+  }
+  const size_t padding = width - size;
+  using Align = FieldPlan::Align;
+  const Align align =
+      field.align == Align::kNone ? (value.text ? Align::kLeft : Align::kRight) : field.align;
+  const size_t left = align == Align::kLeft ? 0 : align == Align::kRight ? padding : padding / 2;
+  const size_t at = f->texts.size();
+  f->texts.resize(at + width);
+  char* out = f->texts.data() + at;
+  std::memset(out, field.fill, left);
+  std::memcpy(out + left, value.chars.data(), size);
+  std::memset(out + left + size, field.fill, padding - left);
+  return true;
+}
+
+// The fields formatted from the plan into `f` (cleared first); false, with
+// `f` to be made again the whole way, where anything does not fit it.
+bool FormatFields(const FieldPlan& plan, fmt::format_args original, Formatted* f) {
+  f->Clear();
+  const std::string_view door = plan.Door();
+  f->out.append(door.data(), door.data() + door.size());
+  for (const FieldPlan::Field& field : plan.Fields()) {
+    const fmt::basic_format_arg<fmt::format_context> arg = original.get(field.arg);
+    if (!arg) return false;
+    const size_t start = f->texts.size();
+    if (!field.plain || !AppendPlain(field, original, f)) {
+      // A door's own type keeps the whole way: its formatter sees all the
+      // arguments there.
+      if (arg.type() == fmt::detail::type::custom_type) return false;
+      fmt::vformat_to(fmt::appender(f->texts), field.spec, fmt::format_args(&arg, 1));
+    }
+    f->fields.push_back({field.offset, start, f->texts.size() - start});
+  }
+  return true;
+}
+
 }  // namespace
 
 Capture*& CurrentCapture() {
@@ -423,7 +643,16 @@ void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args
   } in;
   Formatted& f = depth == 1 ? reused : nested;
   try {
-    FormatInto(format, original, wrapped, &f);
+    bool made = false;
+    if (depth == 1) {
+      const FieldPlan& fields = FieldPlanOf(format);
+      try {
+        made = fields.Ok() && FormatFields(fields, original, &f);
+      } catch (const fmt::format_error&) {
+        made = false;  // the whole way gives its own error
+      }
+    }
+    if (!made) FormatInto(format, original, wrapped, &f);
   } catch (const fmt::format_error& e) {
     WriteCallerText("{bad format}");
     WriteLog(Text("Print: bad format: ") + e.what());
