@@ -490,7 +490,26 @@ void CallerScreen::SetColour(const uint8_t* params, int count) {
   params_.assign(params, params + count);
   param_started_ = count > 0;
   mode_ = Mode::kText;
-  Rendition();
+  // The kit's own colours: a reset or bold, a foreground, a background, blink.
+  for (int i = 0; i < count; ++i) {
+    const uint8_t p = params[i];
+    if (p == 0) {
+      pen_ = Pen{};
+    } else if (p == 1) {
+      pen_.bold = true;
+    } else if (p == 5) {
+      pen_.blink = true;
+    } else if (p >= 30 && p <= 37) {
+      pen_.fg = static_cast<uint8_t>(p - 30);
+      pen_.bright_fg = false;
+    } else if (p >= 40 && p <= 47) {
+      pen_.bg = static_cast<uint8_t>(p - 40);
+    } else {
+      Rendition();  // any other, all of them as a sequence reads
+      return;
+    }
+  }
+  MakeAttribute();
 }
 
 void CallerScreen::Rendition() {

@@ -247,24 +247,31 @@ const FormatPlan& PlanOf(fmt::string_view format, const Formatted& f) {
 
 constexpr int kCaptureLimit = 79;
 
-// The caller's screen model set from the line's parts: its colours from
-// their parameters, everything else fed as the bytes it is. `starts`: where
-// each stretch's bytes begin in `out`.
-void SetModel(CallerScreen& model, const FormatPlan& plan, const size_t* starts, const char* out,
-              size_t n) {
-  size_t plain = 0;  // the bytes not yet fed start here
-  for (size_t i = 0; i < plan.Count(); ++i) {
+// The local screen drawn and the caller's screen model set from the line's
+// parts: its colours from their parameters, the runs between them at once
+// (`end`: where the line end starts, drawn by the caller). `starts`: where
+// each stretch's bytes begin in `out`; `model` none where the watch reads
+// the bytes itself.
+void DrawParts(const FormatPlan& plan, const size_t* starts, bool ansi, const char* out,
+               size_t end, size_t n, CallerScreen* model) {
+  size_t plain = 0;  // the bytes not yet drawn start here
+  for (size_t i = 0; ansi && i < plan.Count(); ++i) {
     for (const FormatPlan::PlacedColour* c = plan.ColoursBegin(i); c != plan.ColoursEnd(i); ++c) {
       const size_t start = starts[i] + c->at;
-      if (start > plain) model.Feed(std::string_view(out + plain, start - plain));
+      if (start > plain) {
+        LocalPutRun(out + plain, start - plain);
+        if (model) model->Feed(std::string_view(out + plain, start - plain));
+      }
       for (int k = 0; k < c->colour->CodeCount(); ++k) {
         const ColourCode& code = c->colour->Code(k);
-        model.SetColour(code.params, code.count);
+        LocalAnsiColour(code);
+        if (model) model->SetColour(code.params, code.count);
       }
       plain = start + c->colour->AnsiBytes().size();
     }
   }
-  if (n > plain) model.Feed(std::string_view(out + plain, n - plain));
+  if (end > plain) LocalPutRun(out + plain, end - plain);
+  if (model && n > plain) model->Feed(std::string_view(out + plain, n - plain));
 }
 
 // What the pieces' DoorWrite and DoorWriteText calls would make of the line,
@@ -291,7 +298,6 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     starts[i] = n;
     if (!door.Source().Empty()) {
       n += static_cast<size_t>(door.CallerBytes(ansi, out + n));
-      door.Draw(ansi);
       if (capture) copy += door.CaptureCopy(kCaptureLimit).View();
     }
     if (i == f.fields.size()) break;
@@ -301,27 +307,28 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     const char* text = f.texts.data() + field.start;
     char* const shown = out + n;
     for (size_t k = 0; k < field.length; ++k) shown[k] = ShownControl(text[k]);
-    LocalPutRun(shown, field.length);
     if (capture) copy.append(shown, field.length);
     n += field.length;
   }
+  const size_t end = n;
   if (line_end) {
     out[n++] = '\r';
     out[n++] = '\n';
+    if (capture) copy += "\r\n";
+  }
+  // One piece to the line: the model is set as a byte at a time would set
+  // it before that piece went, so what the send runs sees the same model.
+  CallerScreen& model = screen::View();
+  const bool seen = n <= static_cast<size_t>(Text::kMax) && screen::Watching() && model.AtRest();
+  DrawParts(plan, starts.data(), ansi, out, end, n, seen ? &model : nullptr);
+  if (line_end) {
     LocalAnsiPut('\r');
     LocalAnsiPut('\n');
-    if (capture) copy += "\r\n";
     Prompt().clear();
   } else {
     ForEachSegment(
         f, [](bool caller, std::string_view text) { AppendToPrompt(Prompt(), text, !caller); });
   }
-  // One piece to the line: the model is set as a byte at a time would set
-  // it before that piece went, so what the send runs sees the same model.
-  CallerScreen& model = screen::View();
-  const bool seen = ansi && n <= static_cast<size_t>(Text::kMax) && screen::Watching() &&
-                    model.AtRest();
-  if (seen) SetModel(model, plan, starts.data(), out, n);
   DoorWriteMade(std::string_view(out, n), copy, seen);
   return true;
 }
@@ -343,6 +350,8 @@ class FieldPlan {
     Align align = Align::kNone;
     int width = 0;
     std::string spec;  // "{:...}" for {fmt}
+    // A double's spec read once, the first time a double comes.
+    mutable std::unique_ptr<fmt::formatter<double>> real;
   };
 
   explicit FieldPlan(std::string_view format) : format_(format) { ok_ = Read(); }
@@ -354,6 +363,11 @@ class FieldPlan {
   }
   std::string_view Door() const { return door_; }
   const std::vector<Field>& Fields() const { return fields_; }
+  // The door text's plan, made the first time from a line it made.
+  const FormatPlan& Plan(const Formatted& f) const {
+    if (!plan_) plan_ = std::make_unique<FormatPlan>(door_, f.fields);
+    return *plan_;
+  }
 
  private:
   bool Read() {
@@ -436,6 +450,7 @@ class FieldPlan {
   std::string door_;
   std::vector<Field> fields_;
   bool ok_ = false;
+  mutable std::unique_ptr<FormatPlan> plan_;
 };
 
 const FieldPlan& FieldPlanOf(fmt::string_view format) {
@@ -524,6 +539,30 @@ bool AppendPlain(const FieldPlan::Field& field, fmt::format_args args, Formatted
   return true;
 }
 
+struct RealValue {
+  const fmt::formatter<double>& formatter;
+  Formatted* f;
+  void operator()(double v) {
+    fmt::format_context ctx(fmt::appender(f->texts), fmt::format_args(), {});
+    formatter.format(v, ctx);
+  }
+  template <typename T>
+  void operator()(T) {}
+};
+
+// A double through its formatter, the spec read once.
+void AppendReal(const FieldPlan::Field& field,
+                const fmt::basic_format_arg<fmt::format_context>& arg, Formatted* f) {
+  if (!field.real) {
+    auto real = std::make_unique<fmt::formatter<double>>();
+    const std::string_view spec = std::string_view(field.spec).substr(2);  // after "{:"
+    fmt::format_parse_context parse(fmt::string_view(spec.data(), spec.size() - 1));
+    real->parse(parse);
+    field.real = std::move(real);
+  }
+  fmt::visit_format_arg(RealValue{*field.real, f}, arg);
+}
+
 // The fields formatted from the plan into `f` (cleared first); false, with
 // `f` to be made again the whole way, where anything does not fit it.
 bool FormatFields(const FieldPlan& plan, fmt::format_args original, Formatted* f) {
@@ -538,7 +577,11 @@ bool FormatFields(const FieldPlan& plan, fmt::format_args original, Formatted* f
       // A door's own type keeps the whole way: its formatter sees all the
       // arguments there.
       if (arg.type() == fmt::detail::type::custom_type) return false;
-      fmt::vformat_to(fmt::appender(f->texts), field.spec, fmt::format_args(&arg, 1));
+      if (arg.type() == fmt::detail::type::double_type) {
+        AppendReal(field, arg, f);
+      } else {
+        fmt::vformat_to(fmt::appender(f->texts), field.spec, fmt::format_args(&arg, 1));
+      }
     }
     f->fields.push_back({field.offset, start, f->texts.size() - start});
   }
@@ -642,12 +685,14 @@ void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args
     ~Depth() { --depth; }
   } in;
   Formatted& f = depth == 1 ? reused : nested;
+  // The format's fields as read once, where they made the line.
+  const FieldPlan* planned = nullptr;
+  bool made = false;
   try {
-    bool made = false;
     if (depth == 1) {
-      const FieldPlan& fields = FieldPlanOf(format);
+      planned = &FieldPlanOf(format);
       try {
-        made = fields.Ok() && FormatFields(fields, original, &f);
+        made = planned->Ok() && FormatFields(*planned, original, &f);
       } catch (const fmt::format_error&) {
         made = false;  // the whole way gives its own error
       }
@@ -660,7 +705,7 @@ void VPrint(fmt::string_view format, fmt::format_args original, fmt::format_args
     return;
   }
   if (depth == 1) {
-    const FormatPlan& plan = PlanOf(format, f);
+    const FormatPlan& plan = made ? planned->Plan(f) : PlanOf(format, f);
     if (plan.Prepared() && WritePrepared(plan, f, line_end)) return;
   }
   ForEachSegment(f, [](bool caller, std::string_view text) {
