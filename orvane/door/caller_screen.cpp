@@ -486,9 +486,12 @@ void CallerScreen::CsiFinal(uint8_t c) {
 }
 
 void CallerScreen::SetColour(const uint8_t* params, int count) {
-  EscapeFinal('[');
-  params_.assign(params, params + count);
+  // What ESC "[" and the parameters leave held.
+  params_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) params_[static_cast<size_t>(i)] = params[i];
   param_started_ = count > 0;
+  private_marker_ = false;
+  intermediate_ = false;
   mode_ = Mode::kText;
   // The kit's own colours: a reset or bold, a foreground, a background, blink.
   for (int i = 0; i < count; ++i) {

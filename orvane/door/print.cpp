@@ -171,6 +171,14 @@ class FormatPlan {
                   &stretches_[k]);
       colours_of_[k + 1] = placed_.size();
     }
+    // Each stretch's caller bytes made once, for both kinds of caller.
+    char made[CodedText::kMaxBytes];
+    for (size_t k = 0; k < stretches_.size() && prepared_; ++k) {
+      for (const bool ansi : {false, true}) {
+        bytes_[ansi].emplace_back(made,
+                                  static_cast<size_t>(stretches_[k].CallerBytes(ansi, made)));
+      }
+    }
   }
 
   bool Prepared() const { return prepared_; }
@@ -186,6 +194,8 @@ class FormatPlan {
   // The door text before argument i (and, at Count(), after the last).
   const CodedText& Stretch(size_t i) const { return stretches_[i]; }
   size_t Count() const { return stretches_.size(); }
+  // Stretch i's bytes to a caller with ANSI or without.
+  const std::string& Bytes(size_t i, bool ansi) const { return bytes_[ansi][i]; }
   // The colours of stretch i, where each stands in its caller bytes.
   struct PlacedColour {
     const PreparedColour* colour;
@@ -229,6 +239,7 @@ class FormatPlan {
   std::vector<PlacedColour> placed_;
   std::vector<size_t> colours_of_;  // stretch i's: [colours_of_[i], colours_of_[i + 1])
   std::vector<CodedText> stretches_;
+  std::vector<std::string> bytes_[2];  // [ansi]
   bool prepared_ = true;
 };
 
@@ -297,7 +308,9 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     const CodedText& door = plan.Stretch(i);
     starts[i] = n;
     if (!door.Source().Empty()) {
-      n += static_cast<size_t>(door.CallerBytes(ansi, out + n));
+      const std::string& made = plan.Bytes(i, ansi);
+      std::memcpy(out + n, made.data(), made.size());
+      n += made.size();
       if (capture) copy += door.CaptureCopy(kCaptureLimit).View();
     }
     if (i == f.fields.size()) break;
