@@ -69,7 +69,8 @@ class CallerScreen {
   // Every row, blanks at the end of each removed, joined by "\n".
   std::string Text() const;
 
-  bool operator==(const CallerScreen&) const = default;
+  // The same screen: where its rows lie in memory aside.
+  bool operator==(const CallerScreen& other) const;
 
  private:
   enum class Mode : uint8_t { kText, kEscape, kCsi, kString, kStringEscape, kCharset };
@@ -90,12 +91,19 @@ class CallerScreen {
   void MoveTo(int col, int row);
   int Param(size_t i, int fallback) const;
   ScreenCell Blank() const;
-  ScreenCell& At(int col, int row) { return cells_[static_cast<size_t>(row * columns_ + col)]; }
+  // Rows are kept as a ring: a scroll of the whole screen moves where the
+  // first row lies, not the cells.
+  size_t Index(int col, int row) const {
+    const int r = row + first_row_ < rows_ ? row + first_row_ : row + first_row_ - rows_;
+    return static_cast<size_t>(r * columns_ + col);
+  }
+  ScreenCell& At(int col, int row) { return cells_[Index(col, row)]; }
   void FeedUtf8(uint8_t b);
 
   int columns_;
   int rows_;
   std::vector<ScreenCell> cells_;
+  int first_row_ = 0;  // where row 0 lies in cells_
   int col_ = 0;  // 0-based
   int row_ = 0;
   bool wrap_pending_ = false;
