@@ -89,6 +89,7 @@ TEST(PrintFixtures, CallerCaptureAndScreenAsRecorded) {
     const char* mode = "lines";
     const char* line = "";
     bool local = false;
+    bool capture = true;
   } cases[] = {
       {"print_ansi_fossil", "ANS", 1},
       {"print_plain_fossil", "ASC", 1},
@@ -99,6 +100,10 @@ TEST(PrintFixtures, CallerCaptureAndScreenAsRecorded) {
       {"print_fields_ansi_uart", "ANS", 2, "fields"},
       {"print_fields_utf8_fossil", "ANS", 1, "fields", ",utf8"},
       {"print_fields_local", "ANS", 1, "fields", "", true},
+      {"print_fields_no_capture", "ANS", 1, "fields", "", false, false},
+      {"print_fields_no_capture_uart", "ANS", 2, "fields", "", false, false},
+      {"print_fields_no_capture_local", "ANS", 1, "fields", "", true, false},
+      {"print_no_capture", "ANS", 1, "lines", "", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,14 +113,14 @@ TEST(PrintFixtures, CallerCaptureAndScreenAsRecorded) {
     board.config.SetCommType(c.comm_type);
     board.drop.SetLocalSession(c.local);
     board.drop.SetGraphicsMode(Text(c.graphics));
-    board.drop.SetCaptureOn(true);
+    board.drop.SetCaptureOn(c.capture);
     board.drop.SetUserName("Ada Byron");
 
     const Outcome got = RunLines(board, c.mode, c.line);
     ASSERT_EQ(got.run.exit_code, 0) << got.run.err;
     // A local session's caller is the sysop: nothing goes on the line.
     ASSERT_EQ(got.caller.empty(), c.local);
-    ASSERT_FALSE(got.capture.empty());
+    ASSERT_EQ(got.capture.empty(), !c.capture);
     ASSERT_FALSE(got.screen.empty());
     const bool modelled = std::string(c.mode) == "fields";
     ASSERT_EQ(got.model.empty(), !modelled);
@@ -128,6 +133,7 @@ TEST(PrintFixtures, CallerCaptureAndScreenAsRecorded) {
                  {"model", got.model}};
     for (const auto& part : parts) {
       if (part.bytes.empty() && (part.kind == std::string("model") || c.local)) continue;
+      if (!c.capture && part.kind == std::string("capture")) continue;
       const std::string path = FixturePath(c.name, part.kind);
       if (record) {
         WriteFile(path, part.bytes);
