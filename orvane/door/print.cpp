@@ -263,25 +263,26 @@ constexpr int kCaptureLimit = 79;
 // (`end`: where the line end starts, drawn by the caller). `starts`: where
 // each stretch's bytes begin in `out`; `model` none where the watch reads
 // the bytes itself.
+// `local` false: the model alone.
 void DrawParts(const FormatPlan& plan, const size_t* starts, bool ansi, const char* out,
-               size_t end, size_t n, CallerScreen* model) {
+               size_t end, size_t n, bool local, CallerScreen* model) {
   size_t plain = 0;  // the bytes not yet drawn start here
   for (size_t i = 0; ansi && i < plan.Count(); ++i) {
     for (const FormatPlan::PlacedColour* c = plan.ColoursBegin(i); c != plan.ColoursEnd(i); ++c) {
       const size_t start = starts[i] + c->at;
       if (start > plain) {
-        LocalPutRun(out + plain, start - plain);
+        if (local) LocalPutRun(out + plain, start - plain);
         if (model) model->Feed(std::string_view(out + plain, start - plain));
       }
       for (int k = 0; k < c->colour->CodeCount(); ++k) {
         const ColourCode& code = c->colour->Code(k);
-        LocalAnsiColour(code);
+        if (local) LocalAnsiColour(code);
         if (model) model->SetColour(code.params, code.count);
       }
       plain = start + c->colour->AnsiBytes().size();
     }
   }
-  if (end > plain) LocalPutRun(out + plain, end - plain);
+  if (local && end > plain) LocalPutRun(out + plain, end - plain);
   if (model && n > plain) model->Feed(std::string_view(out + plain, n - plain));
 }
 
@@ -330,10 +331,11 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     if (capture) copy += "\r\n";
   }
   // One piece to the line: the model is set as a byte at a time would set
-  // it before that piece went, so what the send runs sees the same model.
+  // it before that piece went (after the capture copy), so what the send
+  // runs, or a failed capture write's end, sees the same model.
   CallerScreen& model = screen::View();
   const bool seen = n <= static_cast<size_t>(Text::kMax) && screen::Watching() && model.AtRest();
-  DrawParts(plan, starts.data(), ansi, out, end, n, seen ? &model : nullptr);
+  DrawParts(plan, starts.data(), ansi, out, end, n, true, seen && !capture ? &model : nullptr);
   if (line_end) {
     LocalAnsiPut('\r');
     LocalAnsiPut('\n');
@@ -342,7 +344,9 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     ForEachSegment(
         f, [](bool caller, std::string_view text) { AppendToPrompt(Prompt(), text, !caller); });
   }
-  DoorWriteMade(std::string_view(out, n), copy, seen);
+  DoorWriteMadeCopy(copy);
+  if (seen && capture) DrawParts(plan, starts.data(), ansi, out, end, n, false, &model);
+  DoorSendMade(std::string_view(out, n), seen);
   return true;
 }
 
