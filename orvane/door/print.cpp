@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <type_traits>
 
@@ -258,6 +261,25 @@ const FormatPlan& PlanOf(fmt::string_view format, const Formatted& f) {
 
 constexpr int kCaptureLimit = 79;
 
+// A caller's text with each control as "?" (ShownControl), sixteen bytes a
+// step where there are that many.
+void ShowControls(const char* text, size_t n, char* shown) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(31);
+  const __m128i del = _mm_set1_epi8(127);
+  const __m128i mark = _mm_set1_epi8('?');
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+    const __m128i control =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v), _mm_cmpeq_epi8(v, del));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + k),
+                     _mm_or_si128(_mm_and_si128(control, mark), _mm_andnot_si128(control, v)));
+  }
+#endif
+  for (; k < n; ++k) shown[k] = ShownControl(text[k]);
+}
+
 // The local screen drawn and the caller's screen model set from the line's
 // parts: its colours from their parameters, the runs between them at once
 // (`end`: where the line end starts, drawn by the caller). `starts`: where
@@ -320,7 +342,7 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
     // DoorWriteText's: each control as "?", drawn as the plain characters it is.
     const char* text = f.texts.data() + field.start;
     char* const shown = out + n;
-    for (size_t k = 0; k < field.length; ++k) shown[k] = ShownControl(text[k]);
+    ShowControls(text, field.length, shown);
     if (capture) copy.append(shown, field.length);
     n += field.length;
   }
