@@ -103,7 +103,8 @@ bool CallerScreen::operator==(const CallerScreen& o) const {
     return false;
   }
   for (int r = 0; r < rows_; ++r) {
-    if (!std::equal(&cells_[Index(0, r)], &cells_[Index(0, r)] + columns_, &o.cells_[o.Index(0, r)])) {
+    if (!std::equal(&cells_[Index(0, r)], &cells_[Index(0, r)] + columns_,
+                    &o.cells_[o.Index(0, r)])) {
       return false;
     }
   }

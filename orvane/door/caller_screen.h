@@ -104,7 +104,7 @@ class CallerScreen {
   int rows_;
   std::vector<ScreenCell> cells_;
   int first_row_ = 0;  // where row 0 lies in cells_
-  int col_ = 0;  // 0-based
+  int col_ = 0;        // 0-based
   int row_ = 0;
   bool wrap_pending_ = false;
   bool cursor_visible_ = true;

@@ -178,8 +178,7 @@ class FormatPlan {
     char made[CodedText::kMaxBytes];
     for (size_t k = 0; k < stretches_.size() && prepared_; ++k) {
       for (const bool ansi : {false, true}) {
-        bytes_[ansi].emplace_back(made,
-                                  static_cast<size_t>(stretches_[k].CallerBytes(ansi, made)));
+        bytes_[ansi].emplace_back(made, static_cast<size_t>(stretches_[k].CallerBytes(ansi, made)));
       }
     }
   }
@@ -284,10 +283,9 @@ void ShowControls(const char* text, size_t n, char* shown) {
 // parts: its colours from their parameters, the runs between them at once
 // (`end`: where the line end starts, drawn by the caller). `starts`: where
 // each stretch's bytes begin in `out`; `model` none where the watch reads
-// the bytes itself.
-// `local` false: the model alone.
-void DrawParts(const FormatPlan& plan, const size_t* starts, bool ansi, const char* out,
-               size_t end, size_t n, bool local, CallerScreen* model) {
+// the bytes itself; `local` false: the model alone.
+void DrawParts(const FormatPlan& plan, const size_t* starts, bool ansi, const char* out, size_t end,
+               size_t n, bool local, CallerScreen* model) {
   size_t plain = 0;  // the bytes not yet drawn start here
   for (size_t i = 0; ansi && i < plan.Count(); ++i) {
     for (const FormatPlan::PlacedColour* c = plan.ColoursBegin(i); c != plan.ColoursEnd(i); ++c) {
@@ -384,7 +382,7 @@ class FieldPlan {
   struct Field {
     size_t offset;  // into the door text
     int arg;
-    bool plain;     // fill, alignment and width at most: written here
+    bool plain;  // fill, alignment and width at most: written here
     char fill = ' ';
     Align align = Align::kNone;
     int width = 0;
@@ -461,8 +459,10 @@ class FieldPlan {
   }
 
   static Align AlignOf(char c) {
-    return c == '<' ? Align::kLeft : c == '>' ? Align::kRight : c == '^' ? Align::kCenter
-                                                                         : Align::kNone;
+    return c == '<'   ? Align::kLeft
+           : c == '>' ? Align::kRight
+           : c == '^' ? Align::kCenter
+                      : Align::kNone;
   }
 
   // [fill]align, then a width without a leading zero, nothing else.

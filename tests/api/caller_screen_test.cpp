@@ -187,8 +187,8 @@ namespace {
 TEST(CallerScreen, ColourFromParametersLeavesWhatItsSequenceLeaves) {
   const char* const before[] = {"", "\x1b[1;5;7m", "\x1b[0;91;44m", "\x1b[1;33;41;5m"};
   const std::vector<std::vector<uint8_t>> colours = {
-      {0, 37, 40}, {1, 33, 40}, {0, 30, 47, 5}, {1, 36, 44}, {5}, {7, 22}, {39, 49, 27, 25},
-      {38, 5, 12}, {48, 5, 3, 1}, {96, 104}, {0}};
+      {0, 37, 40},      {1, 33, 40}, {0, 30, 47, 5}, {1, 36, 44}, {5}, {7, 22},
+      {39, 49, 27, 25}, {38, 5, 12}, {48, 5, 3, 1},  {96, 104},   {0}};
   for (const char* start : before) {
     for (const std::vector<uint8_t>& params : colours) {
       std::string sequence = "\x1b[";

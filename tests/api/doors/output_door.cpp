@@ -81,9 +81,14 @@ void DumpModel(const orv::CallerScreen& m) {
 }
 
 void PrintFields(orv::Door& door) {
-  const std::string texts[] = {"plain",         "Caf\x82",          "\xc3\xa9t\xc3\xa9 \xe2\x94\x80",
-                               "@X4F@CLS@",     "ctl\x01\x1b[2J\x7f", std::string(100, 'w'),
-                               "",              "\xe4\xb8\xad\xe6\x96\x87"};
+  const std::string texts[] = {"plain",
+                               "Caf\x82",
+                               "\xc3\xa9t\xc3\xa9 \xe2\x94\x80",
+                               "@X4F@CLS@",
+                               "ctl\x01\x1b[2J\x7f",
+                               std::string(100, 'w'),
+                               "",
+                               "\xe4\xb8\xad\xe6\x96\x87"};
   const long long big[] = {LLONG_MIN, -1, 0, LLONG_MAX};
   for (int i = 0; i < 8; ++i) {
     const std::string& t = texts[i];
