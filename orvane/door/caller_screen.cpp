@@ -52,6 +52,7 @@ CallerScreen::CallerScreen(int columns, int rows)
 
 void CallerScreen::Reset() {
   cells_.assign(static_cast<size_t>(columns_ * rows_), ScreenCell{});
+  first_row_ = 0;
   col_ = row_ = 0;
   saved_col_ = saved_row_ = 0;
   wrap_pending_ = false;
@@ -75,6 +76,7 @@ void CallerScreen::Resize(int columns, int rows) {
     }
   }
   cells_.swap(cells);
+  first_row_ = 0;
   columns_ = columns;
   rows_ = rows;
   if (col_ >= columns_) wrap_pending_ = false;
@@ -87,7 +89,26 @@ void CallerScreen::Resize(int columns, int rows) {
 const ScreenCell& CallerScreen::Cell(int column, int row) const {
   static const ScreenCell kOff;
   if (column < 1 || column > columns_ || row < 1 || row > rows_) return kOff;
-  return cells_[static_cast<size_t>((row - 1) * columns_ + column - 1)];
+  return cells_[Index(column - 1, row - 1)];
+}
+
+bool CallerScreen::operator==(const CallerScreen& o) const {
+  if (columns_ != o.columns_ || rows_ != o.rows_ || col_ != o.col_ || row_ != o.row_ ||
+      wrap_pending_ != o.wrap_pending_ || cursor_visible_ != o.cursor_visible_ ||
+      autowrap_ != o.autowrap_ || saved_col_ != o.saved_col_ || saved_row_ != o.saved_row_ ||
+      !(pen_ == o.pen_) || attr_ != o.attr_ || mode_ != o.mode_ || params_ != o.params_ ||
+      param_started_ != o.param_started_ || private_marker_ != o.private_marker_ ||
+      intermediate_ != o.intermediate_ || utf8_ != o.utf8_ || utf8_code_ != o.utf8_code_ ||
+      utf8_left_ != o.utf8_left_) {
+    return false;
+  }
+  for (int r = 0; r < rows_; ++r) {
+    if (!std::equal(&cells_[Index(0, r)], &cells_[Index(0, r)] + columns_,
+                    &o.cells_[o.Index(0, r)])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void CallerScreen::MakeAttribute() {
@@ -485,6 +506,36 @@ void CallerScreen::CsiFinal(uint8_t c) {
   }
 }
 
+void CallerScreen::SetColour(const uint8_t* params, int count) {
+  // What ESC "[" and the parameters leave held.
+  params_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) params_[static_cast<size_t>(i)] = params[i];
+  param_started_ = count > 0;
+  private_marker_ = false;
+  intermediate_ = false;
+  mode_ = Mode::kText;
+  // The kit's own colours: a reset or bold, a foreground, a background, blink.
+  for (int i = 0; i < count; ++i) {
+    const uint8_t p = params[i];
+    if (p == 0) {
+      pen_ = Pen{};
+    } else if (p == 1) {
+      pen_.bold = true;
+    } else if (p == 5) {
+      pen_.blink = true;
+    } else if (p >= 30 && p <= 37) {
+      pen_.fg = static_cast<uint8_t>(p - 30);
+      pen_.bright_fg = false;
+    } else if (p >= 40 && p <= 47) {
+      pen_.bg = static_cast<uint8_t>(p - 40);
+    } else {
+      Rendition();  // any other, all of them as a sequence reads
+      return;
+    }
+  }
+  MakeAttribute();
+}
+
 void CallerScreen::Rendition() {
   if (params_.empty()) params_.push_back(0);
   for (size_t i = 0; i < params_.size(); ++i) {
@@ -551,26 +602,26 @@ void CallerScreen::LineFeed() {
   }
 }
 
-// The rows kept move as one block: a door that prints line after line
-// scrolls once a line.
+// The whole screen scrolls by turning the ring of rows, so a door that
+// prints line after line moves no cells; a part of it moves row by row.
 void CallerScreen::ScrollUp(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
-  const int kept = bottom - top + 1 - n;
-  if (kept > 0) {
-    std::memmove(&At(0, top), &At(0, top + n),
-                 static_cast<size_t>(kept * columns_) * sizeof(ScreenCell));
+  if (top == 0 && bottom == rows_ - 1) {
+    first_row_ = (first_row_ + n) % rows_;
+  } else {
+    for (int r = top; r + n <= bottom; ++r) std::copy_n(&At(0, r + n), columns_, &At(0, r));
   }
-  std::fill_n(&At(0, bottom - n + 1), static_cast<size_t>(n * columns_), Blank());
+  for (int r = bottom - n + 1; r <= bottom; ++r) std::fill_n(&At(0, r), columns_, Blank());
 }
 
 void CallerScreen::ScrollDown(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
-  const int kept = bottom - top + 1 - n;
-  if (kept > 0) {
-    std::memmove(&At(0, top + n), &At(0, top),
-                 static_cast<size_t>(kept * columns_) * sizeof(ScreenCell));
+  if (top == 0 && bottom == rows_ - 1) {
+    first_row_ = (first_row_ + rows_ - n) % rows_;
+  } else {
+    for (int r = bottom; r - n >= top; --r) std::copy_n(&At(0, r - n), columns_, &At(0, r));
   }
-  std::fill_n(&At(0, top), static_cast<size_t>(n * columns_), Blank());
+  for (int r = top; r < top + n; ++r) std::fill_n(&At(0, r), columns_, Blank());
 }
 
 void CallerScreen::Erase(int row, int from, int to) {

@@ -43,6 +43,10 @@ class CallerScreen {
   // UTF-8 on, characters come UTF-8 encoded (drawn as their CP437 glyphs).
   void Feed(std::string_view bytes);
   void SetUtf8(bool on) { utf8_ = on; }
+  // No sequence or character held open: the next byte starts afresh.
+  bool AtRest() const { return mode_ == Mode::kText && !utf8_; }
+  // What ESC "[" the parameters "m" leaves (at rest), without the bytes.
+  void SetColour(const uint8_t* params, int count);
   // A new size (the caller's terminal told it): the cells both sizes share
   // stay, the cursor is brought inside.
   void Resize(int columns, int rows);
@@ -65,7 +69,8 @@ class CallerScreen {
   // Every row, blanks at the end of each removed, joined by "\n".
   std::string Text() const;
 
-  bool operator==(const CallerScreen&) const = default;
+  // The same screen: where its rows lie in memory aside.
+  bool operator==(const CallerScreen& other) const;
 
  private:
   enum class Mode : uint8_t { kText, kEscape, kCsi, kString, kStringEscape, kCharset };
@@ -86,13 +91,20 @@ class CallerScreen {
   void MoveTo(int col, int row);
   int Param(size_t i, int fallback) const;
   ScreenCell Blank() const;
-  ScreenCell& At(int col, int row) { return cells_[static_cast<size_t>(row * columns_ + col)]; }
+  // Rows are kept as a ring: a scroll of the whole screen moves where the
+  // first row lies, not the cells.
+  size_t Index(int col, int row) const {
+    const int r = row + first_row_ < rows_ ? row + first_row_ : row + first_row_ - rows_;
+    return static_cast<size_t>(r * columns_ + col);
+  }
+  ScreenCell& At(int col, int row) { return cells_[Index(col, row)]; }
   void FeedUtf8(uint8_t b);
 
   int columns_;
   int rows_;
   std::vector<ScreenCell> cells_;
-  int col_ = 0;  // 0-based
+  int first_row_ = 0;  // where row 0 lies in cells_
+  int col_ = 0;        // 0-based
   int row_ = 0;
   bool wrap_pending_ = false;
   bool cursor_visible_ = true;

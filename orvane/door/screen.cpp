@@ -220,6 +220,10 @@ CallerScreen& View() {
   return Model();
 }
 
+bool Watching() {
+  return CurrentCallerBytesWatch() == &FeedModel;
+}
+
 bool SendSequence(const std::string& bytes) {
   if (!CallerHasAnsi()) return false;
   Send(bytes);

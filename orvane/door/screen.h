@@ -70,6 +70,8 @@ void AppendColour(std::string* out, const CallerScreen& from, uint8_t to);
 // (the door's start) fed with every byte the caller is sent.
 void Watch(int columns, int rows);
 CallerScreen& View();
+// The model is what watches the caller's bytes now.
+bool Watching();
 
 // The door's own sequence to the caller (local screen too): true when sent,
 // false for a caller without ANSI, to whom nothing goes.

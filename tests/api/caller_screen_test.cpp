@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "orvane/util/cp437.h"
 #include "tests/platform/vterm_view.h"
@@ -172,6 +173,58 @@ TEST(CallerScreen, TextJoinsRowsWithoutTrailingBlanks) {
   CallerScreen model(10, 3);
   model.Feed("ab  \r\n\r\n  c");
   EXPECT_EQ(model.Text(), "ab\n\n  c");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// A colour set from its parameters leaves the whole model (pen, attribute,
+// the parameters held) as its sequence fed as bytes does, whatever the pen
+// before it: the kit's own colours and the renditions they never use.
+TEST(CallerScreen, ColourFromParametersLeavesWhatItsSequenceLeaves) {
+  const char* const before[] = {"", "\x1b[1;5;7m", "\x1b[0;91;44m", "\x1b[1;33;41;5m"};
+  const std::vector<std::vector<uint8_t>> colours = {
+      {0, 37, 40},      {1, 33, 40}, {0, 30, 47, 5}, {1, 36, 44}, {5}, {7, 22},
+      {39, 49, 27, 25}, {38, 5, 12}, {48, 5, 3, 1},  {96, 104},   {0}};
+  for (const char* start : before) {
+    for (const std::vector<uint8_t>& params : colours) {
+      std::string sequence = "\x1b[";
+      for (size_t i = 0; i < params.size(); ++i) {
+        if (i > 0) sequence += ';';
+        sequence += std::to_string(params[i]);
+      }
+      sequence += 'm';
+      SCOPED_TRACE(testing::PrintToString(start + sequence));
+      CallerScreen fed(20, 4);
+      CallerScreen set(20, 4);
+      fed.Feed(std::string(start) + "ab");
+      set.Feed(std::string(start) + "ab");
+      ASSERT_TRUE(set.AtRest());
+      fed.Feed(sequence + "cd");
+      set.SetColour(params.data(), static_cast<int>(params.size()));
+      set.Feed("cd");
+      EXPECT_TRUE(fed == set);
+      EXPECT_EQ(fed.Attribute(), set.Attribute());
+      EXPECT_TRUE(fed.CurrentPen() == set.CurrentPen());
+    }
+  }
+}
+
+TEST(CallerScreen, AtRestOnlyBetweenSequences) {
+  CallerScreen m(20, 4);
+  EXPECT_TRUE(m.AtRest());
+  m.Feed("\x1b[1;3");
+  EXPECT_FALSE(m.AtRest());
+  m.Feed("1m");
+  EXPECT_TRUE(m.AtRest());
+  m.Feed("\x1b");
+  EXPECT_FALSE(m.AtRest());
+  m.Feed("[m");
+  m.SetUtf8(true);
+  EXPECT_FALSE(m.AtRest());
 }
 
 }  // namespace

@@ -74,8 +74,17 @@ void ComSendLine(std::string_view bytes) {
   EndSessionOnSignal();
 }
 
+void ComSendSeen(const Text& text) {
+  if (ComPort* p = Active()) p->Send(text);
+  EndSessionOnSignal();
+}
+
 void SetCallerBytesWatch(CallerBytesWatch watch) {
   g_watch = watch;
+}
+
+CallerBytesWatch CurrentCallerBytesWatch() {
+  return g_watch;
 }
 
 void ComWatchLocal(std::string_view bytes) {

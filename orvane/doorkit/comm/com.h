@@ -32,6 +32,9 @@ bool ComHangupWakesPoll();
 // session's caller is shown instead.
 using CallerBytesWatch = void (*)(std::string_view bytes);
 void SetCallerBytesWatch(CallerBytesWatch watch);
+CallerBytesWatch CurrentCallerBytesWatch();
+// ComSend for bytes the watch was told of its own way.
+void ComSendSeen(const Text& text);
 void ComWatchLocal(std::string_view bytes);
 
 }  // namespace orv

@@ -15,24 +15,10 @@ int LastColumn() {
   return std::min(kScreenColumns, Screen().WindowRight() - Screen().WindowLeft() + 1);
 }
 
-// Bold, blink and reverse are folded into the stored colours once, at the
-// first character drawn after they were asked for.
-void ApplyAttributes() {
-  AnsiState& a = Ansi();
-  if (a.AnsiAttrChanged) {
-    if (a.AnsiBold) a.AnsiForeground |= 8;
-    if (a.AnsiBlink) a.AnsiForeground |= 16;
-    if (a.AnsiReverse) std::swap(a.AnsiForeground, a.AnsiBackground);
-    a.AnsiAttrChanged = false;
-  }
-  Screen().TextColor(a.AnsiForeground);
-  Screen().TextBackground(a.AnsiBackground & 7);
-}
-
 }  // namespace
 
 void LocalPutChar(char c) {
-  ApplyAttributes();
+  LocalApplyAttributes();
   TextScreen& screen = Screen();
   switch (c) {
     case 7:
@@ -62,13 +48,6 @@ void LocalPutChar(char c) {
     default:
       screen.DrawChar(c);
   }
-}
-
-void LocalPutRun(const char* chars, size_t n) {
-  if (n == 0) return;
-  // The attributes cannot change inside a run of glyphs: set them once.
-  ApplyAttributes();
-  Screen().DrawChars(chars, static_cast<int>(n));
 }
 
 void LocalPutText(const Text& text) {

@@ -209,11 +209,6 @@ void LocalAnsiWrite(std::string_view bytes) {
   }
 }
 
-void LocalAnsiColour(const ColourCode& code) {
-  AnsiState& state = Ansi();
-  for (int i = 0; i < code.count; ++i) ApplyRendition(state, code.params[i]);
-}
-
 namespace {
 
 // Takes `count` characters out of the pending sequence after ESC "[",

@@ -275,14 +275,27 @@ void DoorWriteSequence(const Text& bytes) {
   CallerSend(bytes);
 }
 
-void DoorWriteMade(std::string_view bytes, std::string_view capture) {
+void DoorWriteMade(std::string_view bytes, std::string_view capture, bool seen) {
+  DoorWriteMadeCopy(capture);
+  DoorSendMade(bytes, seen);
+}
+
+void DoorWriteMadeCopy(std::string_view capture) {
   if (Drop().CaptureOn()) {
     TextFile& file = Kit().Capture;
     const int err = file.Write(capture);
     if (err != kDosOk) RunError(err, Text(file.Path()));
   }
+}
+
+void DoorSendMade(std::string_view bytes, bool seen) {
   for (size_t at = 0; at < bytes.size(); at += Text::kMax) {
-    CallerSend(Text(bytes.substr(at, Text::kMax)));
+    const Text piece(bytes.substr(at, Text::kMax));
+    if (!seen) {
+      CallerSend(piece);
+    } else if (!Drop().LocalSession()) {
+      ComSendSeen(piece);
+    }
   }
 }
 

@@ -34,7 +34,11 @@ void DoorWriteSequence(const Text& bytes);
 // A text whose local copy the writer has drawn itself and whose caller bytes
 // and capture copy it made (texts of prepared colours, caller texts with
 // their controls shown): the capture copy written, the bytes sent, any length.
-void DoorWriteMade(std::string_view bytes, std::string_view capture);
+// `seen`: the watch of the caller's bytes was told of them by the writer.
+void DoorWriteMade(std::string_view bytes, std::string_view capture, bool seen = false);
+// DoorWriteMade in its two steps: the capture copy, then the bytes.
+void DoorWriteMadeCopy(std::string_view capture);
+void DoorSendMade(std::string_view bytes, bool seen);
 void DoorWriteLnRaw(const Text& text);
 // The text the capture copy is expanded from: colour codes removed, at most
 // 79 characters.

@@ -33,7 +33,13 @@ void TextScreen::PutCell(int column, int row, uint8_t c, uint8_t a) {
 }
 
 void TextScreen::FillCells(uint8_t* cell, int count, uint8_t c, uint8_t a) {
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight cells a store: a scrolled row's blanks go in ten.
+  const __m128i pair = _mm_set1_epi16(static_cast<short>(c | (a << 8)));
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), pair);
+#endif
+  for (; i < count; ++i) {
     cell[2 * i] = c;
     cell[2 * i + 1] = a;
   }

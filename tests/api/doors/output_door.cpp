@@ -5,7 +5,13 @@
 //   clear  text, Clear, "A": the cursor homed on the caller's terminal
 //   order  cursor codes in one Print and a drawing in UTF-8 source text
 //   lines  PrintLn and Print with arguments of every kind, for the fixtures
+//   fields fields of every plain kind with and without specs, texts fmt
+//          measures by code point, lines wider than the screen, a window
+//          over them; then the door's model of the caller's screen into
+//          MODEL.DMP, for the fixtures
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,6 +60,64 @@ void PrintLines(orv::Door& door) {
   door.PrintLn("Door \x82 text {}", "\x82");
 }
 
+// Each row's characters, then its attributes in hex, the cursor and the pen.
+void DumpModel(const orv::CallerScreen& m) {
+  std::string dump;
+  for (int r = 1; r <= m.Rows(); ++r) dump += m.RowText(r) + "\n";
+  char hex[4];
+  for (int r = 1; r <= m.Rows(); ++r) {
+    for (int c = 1; c <= m.Columns(); ++c) {
+      std::snprintf(hex, sizeof hex, "%02X", m.Cell(c, r).attr);
+      dump += hex;
+    }
+    dump += "\n";
+  }
+  dump += "cursor " + std::to_string(m.CursorColumn()) + "," + std::to_string(m.CursorRow()) +
+          (m.WrapPending() ? " wrap" : "") + " attr " + std::to_string(m.Attribute()) + "\n";
+  if (FILE* f = std::fopen("MODEL.DMP", "wb")) {
+    std::fwrite(dump.data(), 1, dump.size(), f);
+    std::fclose(f);
+  }
+}
+
+void PrintFields(orv::Door& door) {
+  const std::string texts[] = {"plain",
+                               "Caf\x82",
+                               "\xc3\xa9t\xc3\xa9 \xe2\x94\x80",
+                               "@X4F@CLS@",
+                               "ctl\x01\x1b[2J\x7f",
+                               std::string(100, 'w'),
+                               "",
+                               "\xe4\xb8\xad\xe6\x96\x87"};
+  const long long big[] = {LLONG_MIN, -1, 0, LLONG_MAX};
+  for (int i = 0; i < 8; ++i) {
+    const std::string& t = texts[i];
+    const int n = i == 0 ? INT_MIN : (i - 4) * 12345678;
+    door.PrintLn("@X0E{} @X0B{:<8}|{:>8}|{:^9}|{:*>7}@X07 {}", n, t, t, t, t, i);
+    door.PrintLn("@X1A{:>6} {:<6}|{:^7}|{:06}|{:+}|{:x}|{:>3}@X8F{}", n, n, n, n, n, n, i * 1000,
+                 t.substr(0, 4));
+    door.Print("@X0C{} {} {} {} ", static_cast<unsigned>(i) * 600000000u, big[i % 4],
+               static_cast<size_t>(i) << 40, static_cast<short>(-i));
+    door.PrintLn("{} {} {} {} {:>4}|{:<5}|{}", t.c_str(), std::string_view(t).substr(0, 3), 'c',
+                 i % 2 == 0, 'q', true, i * 0.25);
+    door.PrintLn("{1}-{0}-{1}", i, t.substr(0, 2));
+    door.PrintLn("{:{}}| {:.{}}", i, 5, "precise", i);
+    door.PrintLn("@X0F{}@X0A{:>70}@X0C{}", t, t, i);
+  }
+  // A line that ends at the last column, one that runs past it without a
+  // line end, and a Print after it.
+  door.PrintLn("@X0B{}{}", std::string(78, 'e'), "ab");
+  door.Print("@X0D{:>85}", "past the edge");
+  door.Print("@X0E then {}", "more");
+  door.PrintLn();
+  {
+    orv::Window w = door.OpenWindow({10, 5, 30, 6}, "Over");
+    door.Print("inside {}", 1);
+  }
+  door.PrintLn("@X07after the window {}", 2);
+  DumpModel(door.CallerView());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +144,8 @@ int main(int argc, char** argv) {
       door.PrintLn("@GOTOXY:1,9@END");
     } else if (mode == "lines") {
       PrintLines(door);
+    } else if (mode == "fields") {
+      PrintFields(door);
     }
   });
 }
