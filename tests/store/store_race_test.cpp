@@ -11,6 +11,7 @@
 
 #include "orvane/door/store.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/store_backends.h"
 
 namespace orv::test {
 namespace {
@@ -44,9 +45,20 @@ int64_t Number(const std::optional<std::string>& value) {
   _exit(code);
 }
 
-TEST(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
-  TempDir dir;
-  const std::string file = dir / "ORVSTORE.DB";
+// On each database: a file, or a server's database.
+class StoreRace : public ::testing::TestWithParam<StoreBackend> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!StoreWhere(GetParam(), dir_, &file_, &why)) GTEST_SKIP() << why;
+  }
+  TempDir dir_;
+  std::string file_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, StoreRace, StoreBackends(), StoreBackendName);
+
+TEST_P(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
+  const std::string& file = file_;
   std::vector<pid_t> nodes;
   for (int n = 0; n < kNodes; ++n) {
     const pid_t pid = fork();
@@ -76,9 +88,8 @@ TEST(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
   EXPECT_EQ(Store::Open(file, "race").GetText("counter"), std::to_string(kNodes * kUpdates));
 }
 
-TEST(StoreRace, KilledNodesLeaveOnlyWholeUpdates) {
-  TempDir dir;
-  const std::string file = dir / "ORVSTORE.DB";
+TEST_P(StoreRace, KilledNodesLeaveOnlyWholeUpdates) {
+  const std::string& file = file_;
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   std::vector<pid_t> nodes;

@@ -1,5 +1,6 @@
-// orv::Store in one SQLite file: records by key, key order, whole-or-nothing
-// updates and transactions, and a store it cannot use said in one line.
+// orv::Store: records by key, key order, whole-or-nothing updates and
+// transactions on each database, and an SQLite file it cannot use said in one
+// line.
 #include "orvane/door/store.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/store_backends.h"
 
 namespace orv::test {
 namespace {
@@ -23,7 +25,20 @@ class StoreTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(StoreTest, PutGetRemoveAndBytesKeptAsTheyAre) {
+// The same calls on each database.
+class StoreRecordsTest : public ::testing::TestWithParam<StoreBackend> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!StoreWhere(GetParam(), dir_, &where_, &why)) GTEST_SKIP() << why;
+  }
+  Store Open(const std::string& name = "game") { return Store::Open(where_, name); }
+  TempDir dir_;
+  std::string where_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, StoreRecordsTest, StoreBackends(), StoreBackendName);
+
+TEST_P(StoreRecordsTest, PutGetRemoveAndBytesKeptAsTheyAre) {
   Store store = Open();
   EXPECT_FALSE(store.Get("missing"));
   const std::string bytes("a\0b\xff\r\n", 6);
@@ -44,7 +59,7 @@ TEST_F(StoreTest, PutGetRemoveAndBytesKeptAsTheyAre) {
   EXPECT_FALSE(Open("other").Get("raw"));
 }
 
-TEST_F(StoreTest, KeysInByteOrderByPrefixTakenLiterally) {
+TEST_P(StoreRecordsTest, KeysInByteOrderByPrefixTakenLiterally) {
   Store store = Open();
   for (const char* key : {"b", "a%", "a_1", "a", "ab", "A", "a\xe9", "user:2", "user:10", "user"})
     store.PutText(key, "x");
@@ -57,7 +72,7 @@ TEST_F(StoreTest, KeysInByteOrderByPrefixTakenLiterally) {
   EXPECT_TRUE(store.Keys("z").empty());
 }
 
-TEST_F(StoreTest, UpdateReadsAndWritesOnceAndRemovesOnNothing) {
+TEST_P(StoreRecordsTest, UpdateReadsAndWritesOnceAndRemovesOnNothing) {
   Store store = Open();
   auto add = [](std::optional<std::string> n) {
     return std::to_string(n ? std::stoll(*n) + 5 : 5);
@@ -69,7 +84,7 @@ TEST_F(StoreTest, UpdateReadsAndWritesOnceAndRemovesOnNothing) {
   EXPECT_FALSE(store.Get("n"));
 }
 
-TEST_F(StoreTest, TransactionWholeOrNotAtAll) {
+TEST_P(StoreRecordsTest, TransactionWholeOrNotAtAll) {
   Store store = Open();
   store.PutText("gold", "100");
   store.Transaction([](StoreRecords& r) {
