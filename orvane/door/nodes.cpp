@@ -167,10 +167,11 @@ void Join(const std::string& file, const std::string& board, int node, const std
   me.name = name;
   db->Transaction([&] {
     DropGone(*db);
-    // The node's lock keeps one door on it: an entry left for it is an
-    // earlier caller's, and so is what waits for it.
+    // The node's lock keeps one door on it on this machine: an entry left
+    // for it here is an earlier caller's, and so is what waits for it. A
+    // board of the same name elsewhere has its own node numbers.
     store_db::Statement earlier(db->Handle(), db->File(), store_sql::kOnNode);
-    earlier.Bind(1, board).Bind(2, int64_t{node});
+    earlier.Bind(1, board).Bind(2, int64_t{node}).Bind(3, me.host);
     std::vector<std::string> old;
     while (earlier.Step()) old.push_back(earlier.Text(0));
     for (const std::string& s : old) {
@@ -249,19 +250,20 @@ bool Deliver() {
   // Another node's transaction is not waited for here: the next look tries
   // again. A server gone away leaves the messages waiting there meanwhile.
   try {
-  me.db->Transaction(
-      [&] {
-        if (Now() - me.beat >= kBeatSeconds) Refresh(*me.db);
-        store_db::Statement take(me.db->Handle(), me.db->File(), store_sql::kWaitingFor);
-        take.Bind(1, me.session);
-        while (take.Step()) {
-          came.push_back({take.Text(0), static_cast<int>(take.Int(1)), take.Text(2), take.Text(3)});
-        }
-        if (came.empty()) return;
-        store_db::Statement taken(me.db->Handle(), me.db->File(), store_sql::kDropWaiting);
-        taken.Bind(1, me.session).Step();
-      },
-      false);
+    me.db->Transaction(
+        [&] {
+          if (Now() - me.beat >= kBeatSeconds) Refresh(*me.db);
+          store_db::Statement take(me.db->Handle(), me.db->File(), store_sql::kWaitingFor);
+          take.Bind(1, me.session);
+          while (take.Step()) {
+            came.push_back(
+                {take.Text(0), static_cast<int>(take.Int(1)), take.Text(2), take.Text(3)});
+          }
+          if (came.empty()) return;
+          store_db::Statement taken(me.db->Handle(), me.db->File(), store_sql::kDropWaiting);
+          taken.Bind(1, me.session).Step();
+        },
+        false);
   } catch (const StoreError&) {
     return false;
   }

@@ -15,11 +15,11 @@ namespace orv::store_db {
 // The SQL the two databases write differently; all else is shared
 // (store_sql.h). Parameters are written "?" for both.
 struct Dialect {
-  const char* text;      // keys and names, compared in byte order
-  const char* bytes;     // a value of any bytes
-  const char* integer;   // 64 bits
-  const char* id;        // a key counting up by itself, in insertion order
-  size_t most_name;      // the bytes of a table's name the database keeps (0: any)
+  const char* text;     // keys and names, compared in byte order
+  const char* bytes;    // a value of any bytes
+  const char* integer;  // 64 bits
+  const char* id;       // a key counting up by itself, in insertion order
+  size_t most_name;     // the bytes of a table's name the database keeps (0: any)
 };
 
 // One statement's parameters and rows.

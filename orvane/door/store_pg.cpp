@@ -92,7 +92,8 @@ class PgBackend : public Backend {
     }
     // The server's notices ("already exists, skipping") are nobody's business
     // on the caller's screen.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
   }
   ~PgBackend() override {
     // A forked node drops its parent's connection without ending it.
@@ -122,8 +123,8 @@ class PgBackend : public Backend {
   // both read and then both write. The server waits `try_ms` for it at most.
   bool TryBegin(std::string_view scope, int try_ms) override {
     const std::string sql = "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(try_ms) +
-                            "ms'; SELECT pg_advisory_xact_lock(" +
-                            std::to_string(LockKey(scope)) + "); SET LOCAL lock_timeout = 0";
+                            "ms'; SELECT pg_advisory_xact_lock(" + std::to_string(LockKey(scope)) +
+                            "); SET LOCAL lock_timeout = 0";
     Result r(PQexec(Conn(), sql.c_str()), PQclear);
     if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) {
       in_tx_ = true;
@@ -185,7 +186,8 @@ class PgRows : public Rows {
   void BindBytes(int index, std::string_view bytes) override { Set(index, bytes, kByteaOid); }
   void Bind(int index, int64_t value) override {
     std::string bytes(8, '\0');
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(static_cast<uint64_t>(value) >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+      bytes[i] = static_cast<char>(static_cast<uint64_t>(value) >> (56 - 8 * i));
     Set(index, bytes, kInt8Oid);
   }
 
@@ -204,9 +206,7 @@ class PgRows : public Rows {
     for (int i = 0; i < size; ++i) value = (value << 8) | p[i];
     return static_cast<int64_t>(value);
   }
-  int64_t Changed() const override {
-    return result_ ? std::atoll(PQcmdTuples(result_.get())) : 0;
-  }
+  int64_t Changed() const override { return result_ ? std::atoll(PQcmdTuples(result_.get())) : 0; }
 
  private:
   void Set(int index, std::string_view bytes, Oid type) {

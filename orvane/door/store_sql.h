@@ -49,12 +49,15 @@ inline constexpr std::string_view kAllNodes = "SELECT session, host, pid, beat F
 inline constexpr std::string_view kDropNode = "DELETE FROM orv_nodes WHERE session=?";
 inline constexpr std::string_view kDropWaiting = "DELETE FROM orv_messages WHERE to_session=?";
 inline constexpr std::string_view kBeat =
-    "INSERT INTO orv_nodes(session, board, node, name, host, pid, beat) VALUES(?, ?, ?, ?, ?, ?, ?) "
+    "INSERT INTO orv_nodes(session, board, node, name, host, pid, beat) VALUES(?, ?, ?, ?, ?, ?, "
+    "?) "
     "ON CONFLICT(session) DO UPDATE SET board=excluded.board, node=excluded.node, "
     "name=excluded.name, host=excluded.host, pid=excluded.pid, beat=excluded.beat";
 inline constexpr std::string_view kJoin =
-    "INSERT INTO orv_nodes(session, board, node, name, host, pid, beat) VALUES(?, ?, ?, ?, ?, ?, ?)";
-inline constexpr std::string_view kOnNode = "SELECT session FROM orv_nodes WHERE board=? AND node=?";
+    "INSERT INTO orv_nodes(session, board, node, name, host, pid, beat) VALUES(?, ?, ?, ?, ?, ?, "
+    "?)";
+inline constexpr std::string_view kOnNode =
+    "SELECT session FROM orv_nodes WHERE board=? AND node=? AND host=?";
 inline constexpr std::string_view kListed =
     "SELECT session, board, node, name FROM orv_nodes ORDER BY board, node";
 inline constexpr std::string_view kWaitingFrom =

@@ -36,8 +36,7 @@ int Hex(char c) {
 std::string Decoded(std::string_view word) {
   std::string out;
   for (size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '%' && i + 2 < word.size() && Hex(word[i + 1]) >= 0 &&
-        Hex(word[i + 2]) >= 0) {
+    if (word[i] == '%' && i + 2 < word.size() && Hex(word[i + 1]) >= 0 && Hex(word[i + 2]) >= 0) {
       out += static_cast<char>(Hex(word[i + 1]) * 16 + Hex(word[i + 2]));
       i += 2;
     } else {

@@ -87,10 +87,12 @@ TEST_F(StorePgTest, APasswordInTheUrlIsRefusedAndNeverShown) {
   };
   const Case cases[] = {
       {"postgresql://orvane:" + pw + "@/postgres" + host, "postgresql://orvane@/postgres" + host},
-      {"postgres://orvane:" + pw + "@localhost:5432/postgres", "postgres://orvane@localhost:5432/postgres"},
+      {"postgres://orvane:" + pw + "@localhost:5432/postgres",
+       "postgres://orvane@localhost:5432/postgres"},
       {"postgresql://orvane:@/postgres" + host, "postgresql://orvane@/postgres" + host},
       {"postgresql:///postgres" + host + "&password=" + pw, "postgresql:///postgres" + host},
-      {"postgresql:///postgres?password=" + pw + "&user=orvane", "postgresql:///postgres?user=orvane"},
+      {"postgresql:///postgres?password=" + pw + "&user=orvane",
+       "postgresql:///postgres?user=orvane"},
       {"postgresql:///postgres" + host + "&pass%77ord=" + pw, "postgresql:///postgres" + host},
       // A '/' in the password does not hide it from the check.
       {"postgresql://orvane:a/" + pw + "@/postgres" + host, "postgresql://orvane@/postgres" + host},

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "orvane/door/door_help.h"
+#include "orvane/doorkit/core/door_options.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/store_backends.h"
@@ -191,6 +193,40 @@ TEST_F(StoreTest, SettingNamesTheFile) {
   unsetenv("ORVANE_STORE");
   EXPECT_EQ(Store::DefaultFile("/doors/game"), "/doors/game/ORVSTORE.DB");
   EXPECT_EQ(Store::DefaultFile(""), "./ORVSTORE.DB");
+}
+
+// --store names the store as ORVANE_STORE does, and wins over it as --line
+// does over ORVANE_COM<n>; a door's --help says so.
+TEST_F(StoreTest, TheCommandLineNamesTheStoreOverTheSetting) {
+  ASSERT_EQ(setenv("ORVANE_STORE", (dir_ / "shared.db").c_str(), 1), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string store, error;
+  };
+  const Case cases[] = {
+      {{"door", "--store", "postgresql://bbs@db.example/doors", "1"},
+       "postgresql://bbs@db.example/doors",
+       ""},
+      {{"door", "--store=/srv/doors/shared.db", "1"}, "/srv/doors/shared.db", ""},
+      {{"door", "1"}, dir_ / "shared.db", ""},
+      {{"door", "--store"},
+       dir_ / "shared.db",
+       "--store needs the store's file or a postgresql:// URL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const std::vector<std::string> rest = TakeDoorOptions(c.args, &Options());
+    EXPECT_EQ(Options().error, c.error);
+    EXPECT_EQ(Store::DefaultFile("/doors/game"), c.store);
+    // The door's own arguments keep their places.
+    if (c.error.empty()) {
+      EXPECT_EQ(rest.back(), "1");
+    }
+  }
+  Options() = DoorOptions{};
+  unsetenv("ORVANE_STORE");
+  EXPECT_NE(door_help::UsageText(DoorInfo{}, "door").find("--store WHERE"), std::string::npos);
+  EXPECT_NE(std::string(kDoorStoreHelp).find("PGPASSFILE"), std::string::npos);
 }
 
 }  // namespace

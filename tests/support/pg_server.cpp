@@ -83,8 +83,8 @@ bool PgServer::Start() {
         return false;
       }
     }
-    std::vector<std::string> args = {"-D", data, "-U", User(), "-E", "UTF8", "--no-locale",
-                                      "--no-sync", "--no-instructions"};
+    std::vector<std::string> args = {
+        "-D", data, "-U", User(), "-E", "UTF8", "--no-locale", "--no-sync", "--no-instructions"};
     if (auth_ == Auth::kPassword) {
       const std::string pwfile = dir_ / "pwfile";
       WriteFile(pwfile, Password() + "\n");
@@ -107,12 +107,10 @@ bool PgServer::Start() {
     made_ = true;
   }
   // Only the socket in the test's own directory: nothing on the network.
-  const std::string options = "-c listen_addresses='' -c unix_socket_directories='" +
-                              dir_.Path() +
+  const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir_.Path() +
                               "' -c fsync=off -c max_connections=300 -c shared_buffers=16MB";
-  const RunResult start = AsOwner(
-      bin + "/pg_ctl", {"-D", data, "-l", dir_ / "server.log", "-w", "-t", "60", "-o", options,
-                        "start"});
+  const RunResult start = AsOwner(bin + "/pg_ctl", {"-D", data, "-l", dir_ / "server.log", "-w",
+                                                    "-t", "60", "-o", options, "start"});
   if (start.exit_code != 0) {
     why_ = "pg_ctl start failed: " + start.err + start.out + Log();
     return false;
@@ -136,8 +134,8 @@ std::string PgServer::Log() const {
 }
 
 bool PgServer::CreateDatabase(const std::string& name) {
-  const std::string conninfo = "host=" + dir_.Path() + " user=" + User() +
-                               " dbname=postgres password=" + Password();
+  const std::string conninfo =
+      "host=" + dir_.Path() + " user=" + User() + " dbname=postgres password=" + Password();
   PGconn* conn = PQconnectdb(conninfo.c_str());
   bool made = PQstatus(conn) == CONNECTION_OK;
   if (made) {
