@@ -19,7 +19,7 @@ std::optional<Bytes> StoreRecords::Get(std::string_view key) const {
 }
 
 void StoreRecords::Put(std::string_view key, std::string_view value) {
-  db_->Transaction([&] {
+  db_->Transaction(key, [&] {
     store_db::Statement put(db_->Handle(), db_->File(), On(store_sql::kPut, table_));
     put.Bind(1, key).BindBlob(2, value);
     put.Step();
@@ -28,7 +28,7 @@ void StoreRecords::Put(std::string_view key, std::string_view value) {
 
 bool StoreRecords::Remove(std::string_view key) {
   bool had = false;
-  db_->Transaction([&] {
+  db_->Transaction(key, [&] {
     store_db::Statement remove(db_->Handle(), db_->File(), On(store_sql::kRemove, table_));
     remove.Bind(1, key);
     remove.Step();
@@ -81,7 +81,7 @@ std::string Store::DefaultFile(const std::string& directory) {
 std::optional<Bytes> Store::Update(
     std::string_view key, const std::function<std::optional<Bytes>(std::optional<Bytes>)>& fn) {
   std::optional<Bytes> kept;
-  db_->Transaction([&] {
+  db_->Transaction(key, [&] {
     kept = fn(Get(key));
     if (kept) {
       Put(key, *kept);

@@ -44,8 +44,13 @@ class Backend {
   virtual std::unique_ptr<Rows> Prepare(std::string_view sql) = 0;
   virtual void Exec(std::string_view sql) = 0;
   // Opens a write transaction holding `scope`'s lock, waiting at most about
-  // `try_ms` for another node's; false when that one still holds it.
-  virtual bool TryBegin(std::string_view scope, int try_ms) = 0;
+  // `try_ms` for another node's; false when that one still holds it. With a
+  // `key`, one that changes only that key: a database that can lets other
+  // keys' transactions go on meanwhile.
+  virtual bool TryBegin(std::string_view scope, std::string_view key, int try_ms) = 0;
+  // Inside a transaction opened for one key, the lock TryBegin takes for
+  // `key` too (no key: the whole scope's), waiting for it up to kMostWaitMs.
+  virtual void Widen(std::string_view scope, std::string_view key) = 0;
   // False when the commit must be tried again (another node reading).
   virtual bool Commit() = 0;
   virtual void Rollback() noexcept = 0;

@@ -1,5 +1,6 @@
 #include "orvane/door/store_db.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -84,19 +85,38 @@ void Connection::Exec(std::string_view sql) {
 }
 
 bool Connection::Transaction(const std::function<void()>& fn, bool wait) {
+  return Run({}, fn, wait);
+}
+
+void Connection::Transaction(std::string_view key, const std::function<void()>& fn) {
+  Run(key, fn, true);
+}
+
+bool Connection::Run(std::string_view key, const std::function<void()>& fn, bool wait) {
   if (depth_ > 0) {
-    // Part of the transaction already open.
+    // Part of the transaction already open, its locks widened to what this
+    // part changes (a transaction inside an Update's function).
+    if (!whole_ && (key.empty() || std::find(keys_.begin(), keys_.end(), key) == keys_.end())) {
+      db_->Widen(scope_, key);
+      if (key.empty()) {
+        whole_ = true;
+      } else {
+        keys_.emplace_back(key);
+      }
+    }
     fn();
     return true;
   }
   const auto start = std::chrono::steady_clock::now();
-  while (!db_->TryBegin(scope_, kTryMs)) {
+  while (!db_->TryBegin(scope_, key, kTryMs)) {
     if (!wait) return false;
     if (PastMostWait(start))
       Fail("busy: another node held it for " + std::to_string(kMostWaitMs / 1000) + " seconds");
     SuperviseWait();
   }
   ++depth_;
+  whole_ = key.empty();
+  keys_.assign(1, std::string(key));
   try {
     fn();
     while (!db_->Commit()) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orvane/door/store_backend.h"
 
@@ -59,14 +60,21 @@ class Connection {
   // kMostWaitMs, supervising the session meanwhile; with `wait` false a busy
   // store answers false at once and nothing runs.
   bool Transaction(const std::function<void()>& fn, bool wait = true);
+  // The same for a transaction that changes only `key` of the scope's table.
+  void Transaction(std::string_view key, const std::function<void()>& fn);
   bool InTransaction() const { return depth_ > 0; }
   [[noreturn]] void Fail(std::string_view what) const;
 
  private:
+  bool Run(std::string_view key, const std::function<void()>& fn, bool wait);
+
   std::string where_;
   std::string scope_;
   std::unique_ptr<Backend> db_;
   int depth_ = 0;
+  // What the open transaction holds: the whole scope, or these keys of it.
+  bool whole_ = false;
+  std::vector<std::string> keys_;
 };
 
 // The table of a store: names are letters, digits, '_', '-' and '.', 1 to 64.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvane/door/store_db.h"
 #include "orvane/door/store_error.h"
 #include "orvane/door/store_url.h"
 
@@ -65,15 +66,38 @@ std::string Numbered(std::string_view sql) {
   return out;
 }
 
-// The key of a scope's lock on the server (FNV-1a): two scopes that meet
-// only wait for each other, never share records.
-int64_t LockKey(std::string_view scope) {
+// A lock's number on the server (FNV-1a): two that meet only wait for each
+// other, never share records.
+uint64_t LockHash(std::string_view scope, std::string_view key = {}) {
   uint64_t h = 14695981039346656037ull;
-  for (const char c : scope) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return static_cast<int64_t>(h);
+  const auto add = [&h](std::string_view bytes) {
+    for (const char c : bytes) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ull;
+    }
+  };
+  add(scope);
+  add(std::string_view("\0", 1));
+  add(key);
+  return h;
+}
+
+// The locks a transaction holds to its end. Without a key: its scope's,
+// alone. With one: the scope's shared with the other keys' transactions, and
+// the key's own (a lock of two numbers, apart from the scopes' of one).
+std::string ScopeLock(std::string_view scope, bool shared) {
+  return std::string(shared ? "SELECT pg_advisory_xact_lock_shared("
+                            : "SELECT pg_advisory_xact_lock(") +
+         std::to_string(static_cast<int64_t>(LockHash(scope))) + ")";
+}
+std::string KeyLock(std::string_view scope, std::string_view key) {
+  const uint64_t own = LockHash(scope, key);
+  return "SELECT pg_advisory_xact_lock(" + std::to_string(static_cast<int32_t>(own >> 32)) + ", " +
+         std::to_string(static_cast<int32_t>(own & 0xffffffffu)) + ")";
+}
+std::string LockSql(std::string_view scope, std::string_view key) {
+  if (key.empty()) return ScopeLock(scope, false);
+  return ScopeLock(scope, true) + "; " + KeyLock(scope, key);
 }
 
 class PgBackend : public Backend {
@@ -119,12 +143,12 @@ class PgBackend : public Backend {
     }
   }
 
-  // The store's own lock, held to the transaction's end: two nodes never
-  // both read and then both write. The server waits `try_ms` for it at most.
-  bool TryBegin(std::string_view scope, int try_ms) override {
-    const std::string sql = "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(try_ms) +
-                            "ms'; SELECT pg_advisory_xact_lock(" + std::to_string(LockKey(scope)) +
-                            "); SET LOCAL lock_timeout = 0";
+  // The store's own lock (or its key's), held to the transaction's end: two
+  // nodes never both read and then both write the same. The server waits
+  // `try_ms` for it at most.
+  bool TryBegin(std::string_view scope, std::string_view key, int try_ms) override {
+    const std::string sql = "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(try_ms) + "ms'; " +
+                            LockSql(scope, key) + "; SET LOCAL lock_timeout = 0";
     Result r(PQexec(Conn(), sql.c_str()), PQclear);
     if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) {
       in_tx_ = true;
@@ -135,6 +159,13 @@ class PgBackend : public Backend {
     EndOnServer();
     if (!busy) Fail(reason);
     return false;
+  }
+  void Widen(std::string_view scope, std::string_view key) override {
+    const std::string sql = "SET LOCAL lock_timeout = '" + std::to_string(kMostWaitMs) + "ms'; " +
+                            (key.empty() ? ScopeLock(scope, false) : KeyLock(scope, key)) +
+                            "; SET LOCAL lock_timeout = 0";
+    Result r(PQexec(Conn(), sql.c_str()), PQclear);
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) Fail(OneLine(PQresultErrorMessage(r.get())));
   }
   bool Commit() override {
     Result r(PQexec(Conn(), "COMMIT"), PQclear);

@@ -157,9 +157,10 @@ class SqliteBackend : public Backend {
     }
   }
 
-  // The file's write lock taken at the start: two nodes never both read and
-  // then both write. SQLite sleeps up to `try_ms` before answering busy.
-  bool TryBegin(std::string_view, int try_ms) override {
+  // The file's write lock taken at the start, whatever the key: two nodes
+  // never both read and then both write. SQLite sleeps up to `try_ms` before
+  // answering busy.
+  bool TryBegin(std::string_view, std::string_view, int try_ms) override {
     sqlite3_busy_timeout(db_, try_ms);
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kStatementMs);
@@ -167,6 +168,8 @@ class SqliteBackend : public Backend {
     if (!Busy(rc)) Fail(sqlite3_errmsg(db_));
     return false;
   }
+  // The file's lock is all of it already.
+  void Widen(std::string_view, std::string_view) override {}
   bool Commit() override {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;

@@ -88,6 +88,47 @@ TEST_P(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
   EXPECT_EQ(Store::Open(file, "race").GetText("counter"), std::to_string(kNodes * kUpdates));
 }
 
+// An update whose function changes another key as well: that key is not
+// left open to the nodes updating it directly meanwhile.
+TEST_P(StoreRace, AnUpdateInsideAnUpdateLosesNothing) {
+  constexpr int kEach = 200;
+  std::vector<pid_t> nodes;
+  for (int n = 0; n < 10; ++n) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int code = 0;
+      try {
+        Store store = Store::Open(file_, "race");
+        const auto add = [](std::optional<std::string> v) { return std::to_string(Number(v) + 1); };
+        for (int i = 0; i < kEach; ++i) {
+          if (n % 2 == 0) {
+            store.UpdateText("b", add);
+          } else {
+            store.UpdateText("a", [&](std::optional<std::string> v) {
+              store.UpdateText("b", add);
+              return add(v);
+            });
+          }
+        }
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "node %d: %s\n", n, e.what());
+        code = 2;
+      }
+      _exit(code);
+    }
+    nodes.push_back(pid);
+  }
+  for (const pid_t pid : nodes) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  Store store = Store::Open(file_, "race");
+  EXPECT_EQ(store.GetText("a"), std::to_string(5 * kEach));
+  EXPECT_EQ(store.GetText("b"), std::to_string(10 * kEach));
+}
+
 TEST_P(StoreRace, KilledNodesLeaveOnlyWholeUpdates) {
   const std::string& file = file_;
   int pipe_fds[2];
