@@ -42,6 +42,7 @@ State& Me() {
   return state;
 }
 
+// This machine's seconds: the rhythm of its own heartbeat.
 int64_t Now() {
   return static_cast<int64_t>(std::time(nullptr));
 }
@@ -70,7 +71,7 @@ void DropGone(store_db::Connection& db) {
   {
     store_db::Statement all(db.Handle(), db.File(), store_sql::kAllNodes);
     while (all.Step()) {
-      const bool stale = all.Int(3) < Now() - kGoneSeconds;
+      const bool stale = all.Int(3) < db.Now() - kGoneSeconds;
       const bool dead = all.Text(1) == me.host && !ProcessAlive(all.Int(2));
       if ((stale || dead) && all.Text(0) != me.session) gone.push_back(all.Text(0));
     }
@@ -89,7 +90,7 @@ void Refresh(store_db::Connection& db) {
   State& me = Me();
   store_db::Statement beat(db.Handle(), db.File(), store_sql::kBeat);
   beat.Bind(1, me.session).Bind(2, me.board).Bind(3, int64_t{me.node}).Bind(4, me.name);
-  beat.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, Now()).Step();
+  beat.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, db.Now()).Step();
   me.beat = Now();
 }
 
@@ -182,7 +183,7 @@ void Join(const std::string& file, const std::string& board, int node, const std
     }
     store_db::Statement join(db->Handle(), db->File(), store_sql::kJoin);
     join.Bind(1, session).Bind(2, board).Bind(3, int64_t{node}).Bind(4, name);
-    join.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, Now()).Step();
+    join.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, db->Now()).Step();
   });
   me.db = std::move(db);
   me.beat = Now();

@@ -54,6 +54,9 @@ class Backend {
   // False when the commit must be tried again (another node reading).
   virtual bool Commit() = 0;
   virtual void Rollback() noexcept = 0;
+  // Seconds by the clock every node of this database counts by: the server's
+  // on a server (the boards' machines may differ), this machine's on a file.
+  virtual int64_t Now() const = 0;
 };
 
 }  // namespace orv::store_db

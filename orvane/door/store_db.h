@@ -54,6 +54,8 @@ class Connection {
   const std::string& File() const { return where_; }
   Backend* Handle() const { return db_.get(); }
   const Dialect& Sql() const { return db_->Sql(); }
+  // Seconds by the clock all nodes of the store count by (the heartbeat's).
+  int64_t Now() const { return db_->Now(); }
   void Exec(std::string_view sql);
   // `fn` inside one write transaction: committed whole when it returns,
   // rolled back when it throws. Waits for another node's transaction up to

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +119,7 @@ class PgBackend : public Backend {
     // on the caller's screen.
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
+    MeasureClock();
   }
   ~PgBackend() override {
     // A forked node drops its parent's connection without ending it.
@@ -188,8 +190,10 @@ class PgBackend : public Backend {
     if (in_tx_) Fail("the server went away in the middle of a transaction: none of it was kept");
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) Fail(OneLine(PQerrorMessage(conn_)));
+    MeasureClock();
     return conn_;
   }
+  int64_t Now() const override { return static_cast<int64_t>(std::time(nullptr)) + clock_ahead_; }
   [[noreturn]] void Fail(const std::string& what) const {
     throw StoreError("store " + shown_ + ": " + what);
   }
@@ -202,8 +206,17 @@ class PgBackend : public Backend {
     PQclear(PQexec(conn_, "ROLLBACK"));
   }
 
+  // How far the server's clock is ahead of this machine's, once per connection.
+  void MeasureClock() {
+    Result r(PQexec(conn_, "SELECT extract(epoch FROM clock_timestamp())::bigint"), PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
+      Fail(OneLine(PQresultErrorMessage(r.get())));
+    clock_ahead_ = std::atoll(PQgetvalue(r.get(), 0, 0)) - static_cast<int64_t>(std::time(nullptr));
+  }
+
   std::string shown_;
   PGconn* conn_ = nullptr;
+  int64_t clock_ahead_ = 0;
   pid_t owner_ = getpid();
   bool in_tx_ = false;
 };
