@@ -57,6 +57,8 @@ class Backend {
   // Seconds by the clock every node of this database counts by: the server's
   // on a server (the boards' machines may differ), this machine's on a file.
   virtual int64_t Now() const = 0;
+  // The connection to a server went and is not made again yet.
+  virtual bool Lost() const = 0;
 };
 
 }  // namespace orv::store_db

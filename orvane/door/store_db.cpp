@@ -108,11 +108,17 @@ bool Connection::Run(std::string_view key, const std::function<void()>& fn, bool
     return true;
   }
   const auto start = std::chrono::steady_clock::now();
-  while (!db_->TryBegin(scope_, key, kTryMs)) {
-    if (!wait) return false;
-    if (PastMostWait(start))
-      Fail("busy: another node held it for " + std::to_string(kMostWaitMs / 1000) + " seconds");
-    SuperviseWait();
+  if (!wait && db_->Lost() && start < next_look_) return false;
+  try {
+    while (!db_->TryBegin(scope_, key, kTryMs)) {
+      if (!wait) return false;
+      if (PastMostWait(start))
+        Fail("busy: another node held it for " + std::to_string(kMostWaitMs / 1000) + " seconds");
+      SuperviseWait();
+    }
+  } catch (const StoreError&) {
+    if (!wait && db_->Lost()) next_look_ = start + std::chrono::seconds(kLookAgainSeconds);
+    throw;
   }
   ++depth_;
   whole_ = key.empty();

@@ -3,6 +3,7 @@
 // bounded time while the session is supervised. Internal to the door API.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@ namespace orv::store_db {
 
 // How long a transaction waits for another node's before it gives up.
 inline constexpr int kMostWaitMs = 30000;
+// A key wait's look does not try a lost server more often: a machine that
+// does not answer holds each try up to the connect timeout.
+inline constexpr int kLookAgainSeconds = 15;
 
 // True for "postgresql://..." and "postgres://...": a server, not a file.
 bool IsServerUrl(std::string_view where);
@@ -60,7 +64,8 @@ class Connection {
   // `fn` inside one write transaction: committed whole when it returns,
   // rolled back when it throws. Waits for another node's transaction up to
   // kMostWaitMs, supervising the session meanwhile; with `wait` false a busy
-  // store answers false at once and nothing runs.
+  // store answers false at once and nothing runs, and a server gone away is
+  // looked for again only every kLookAgainSeconds.
   bool Transaction(const std::function<void()>& fn, bool wait = true);
   // The same for a transaction that changes only `key` of the scope's table.
   void Transaction(std::string_view key, const std::function<void()>& fn);
@@ -74,6 +79,7 @@ class Connection {
   std::string scope_;
   std::unique_ptr<Backend> db_;
   int depth_ = 0;
+  std::chrono::steady_clock::time_point next_look_{};
   // What the open transaction holds: the whole scope, or these keys of it.
   bool whole_ = false;
   std::vector<std::string> keys_;

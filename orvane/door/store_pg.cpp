@@ -140,7 +140,7 @@ class PgBackend : public Backend {
       // when it tries again.
       const std::string state = StateOf(r.get());
       const bool made_meanwhile = state == "23505" || state == "42P07" || state == "42710";
-      if (!made_meanwhile || in_tx_ || tries >= 5) Fail(OneLine(PQresultErrorMessage(r.get())));
+      if (!made_meanwhile || in_tx_ || tries >= 5) Fail(r.get());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -157,9 +157,12 @@ class PgBackend : public Backend {
       return true;
     }
     const bool busy = StateOf(r.get()) == "55P03";
-    const std::string reason = OneLine(PQresultErrorMessage(r.get()));
+    if (!busy) {
+      const std::string reason = Reason(r.get());
+      EndOnServer();
+      Fail(reason);
+    }
     EndOnServer();
-    if (!busy) Fail(reason);
     return false;
   }
   void Widen(std::string_view scope, std::string_view key) override {
@@ -167,12 +170,12 @@ class PgBackend : public Backend {
                             (key.empty() ? ScopeLock(scope, false) : KeyLock(scope, key)) +
                             "; SET LOCAL lock_timeout = 0";
     Result r(PQexec(Conn(), sql.c_str()), PQclear);
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) Fail(OneLine(PQresultErrorMessage(r.get())));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) Fail(r.get());
   }
   bool Commit() override {
     Result r(PQexec(Conn(), "COMMIT"), PQclear);
     in_tx_ = false;
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) Fail(OneLine(PQresultErrorMessage(r.get())));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) Fail(r.get());
     // A transaction a failed statement spoiled is rolled back by its COMMIT.
     if (std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
       Fail("the transaction failed on the server and was rolled back");
@@ -186,16 +189,25 @@ class PgBackend : public Backend {
   // The connection, made again when the server went away and came back,
   // unless a transaction was open on the one lost: its end is the caller's.
   PGconn* Conn() {
-    if (PQstatus(conn_) == CONNECTION_OK) return conn_;
+    if (PQstatus(conn_) == CONNECTION_OK && !lost_) return conn_;
     if (in_tx_) Fail("the server went away in the middle of a transaction: none of it was kept");
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) Fail(OneLine(PQerrorMessage(conn_)));
+    lost_ = false;
     MeasureClock();
     return conn_;
   }
+  bool Lost() const override { return lost_ || PQstatus(conn_) != CONNECTION_OK; }
   int64_t Now() const override { return static_cast<int64_t>(std::time(nullptr)) + clock_ahead_; }
   [[noreturn]] void Fail(const std::string& what) const {
     throw StoreError("store " + shown_ + ": " + what);
+  }
+  [[noreturn]] void Fail(const PGresult* r) { Fail(Reason(r)); }
+  // A failure's line. One the server did not answer (libpq's own, without a
+  // state) means the connection is gone, whatever libpq's status says yet.
+  std::string Reason(const PGresult* r) {
+    if (StateOf(r).empty()) lost_ = true;
+    return OneLine(PQresultErrorMessage(r));
   }
 
  private:
@@ -209,14 +221,14 @@ class PgBackend : public Backend {
   // How far the server's clock is ahead of this machine's, once per connection.
   void MeasureClock() {
     Result r(PQexec(conn_, "SELECT extract(epoch FROM clock_timestamp())::bigint"), PQclear);
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
-      Fail(OneLine(PQresultErrorMessage(r.get())));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) Fail(r.get());
     clock_ahead_ = std::atoll(PQgetvalue(r.get(), 0, 0)) - static_cast<int64_t>(std::time(nullptr));
   }
 
   std::string shown_;
   PGconn* conn_ = nullptr;
   int64_t clock_ahead_ = 0;
+  bool lost_ = false;
   pid_t owner_ = getpid();
   bool in_tx_ = false;
 };
@@ -274,7 +286,7 @@ class PgRows : public Rows {
                                lengths.data(), formats.data(), 1));
     const ExecStatusType status = PQresultStatus(result_.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-      const std::string reason = OneLine(PQresultErrorMessage(result_.get()));
+      const std::string reason = db_.Reason(result_.get());
       result_.reset();
       db_.Fail(reason);
     }

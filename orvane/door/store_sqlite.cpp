@@ -169,6 +169,7 @@ class SqliteBackend : public Backend {
     if (!Busy(rc)) Fail(sqlite3_errmsg(db_));
     return false;
   }
+  bool Lost() const override { return false; }
   int64_t Now() const override { return static_cast<int64_t>(std::time(nullptr)); }
   // The file's lock is all of it already.
   void Widen(std::string_view, std::string_view) override {}

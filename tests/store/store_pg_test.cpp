@@ -3,12 +3,19 @@
 // never in a URL, a message or a log (libpq's own files and environment).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "orvane/door/nodes.h"
 #include "orvane/door/store.h"
 #include "orvane/door/store_url.h"
+#include "orvane/door/testing.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/process_runner.h"
 
@@ -149,6 +156,47 @@ TEST_F(StorePgTest, NamesCheckedAsOnAFileAndCutNowhere) {
   ExpectOneLineNaming(too_long);
   EXPECT_NE(too_long.find("at most 57 characters"), std::string::npos) << too_long;
   EXPECT_EQ(Store::Open(url, longest).GetText("k"), "57");
+}
+
+// A key wait's look at a server gone away fails quietly and is not tried at
+// every look (a machine that does not answer would hold each); the next call
+// of the door's own brings the messages back.
+TEST_F(StorePgTest, MessagesWaitOnTheServerWhileItIsAway) {
+  nodes::Join(server_.Url(), "Board", 1, "Joe");
+  std::vector<std::string> taken;
+  nodes::OnMessage([&](const NodeMessage& m) { taken.push_back(m.text); });
+  const auto look = [] {
+    // Past the look's own pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return nodes::Deliver();
+  };
+  server_.Stop();
+  EXPECT_FALSE(look());
+  ASSERT_TRUE(server_.Start()) << server_.Why();
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    nodes::ForgetForTests();
+    bool sent = false;
+    try {
+      nodes::Join(server_.Url(), "Board", 2, "Ann");
+      sent = nodes::Send("Board", 1, "back again");
+    } catch (...) {
+    }
+    _exit(sent ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(look());
+  EXPECT_TRUE(taken.empty()) << "the look tried the lost server again at once";
+  // The door's own call connects again.
+  const std::vector<NodeHere> here = nodes::Here();
+  ASSERT_EQ(here.size(), 1u);  // Ann has gone since; her message waits
+  EXPECT_TRUE(here[0].self);
+  look();
+  EXPECT_EQ(taken, std::vector<std::string>{"back again"});
+  nodes::Leave();
 }
 
 }  // namespace
