@@ -1,7 +1,10 @@
 // Updates per second through orv::Store of 25 nodes at once, on one key and
 // on a key each, beside SQLite's own single-process loop doing the same
-// read-and-write transaction on the same kind of file, as ratios.
+// read-and-write transaction on the same kind of file, as ratios; then the
+// same on a PostgreSQL server of the benchmark's own (a Unix socket) beside
+// libpq's own loop of the same statements.
 //   store_bench [--updates N]   (each node's updates; 2000 unless given)
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "orvane/door/store.h"
+#include "tests/support/pg_server.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -57,6 +61,35 @@ double SqliteLoop(const std::string& file, int updates) {
   sqlite3_finalize(get);
   sqlite3_finalize(put);
   sqlite3_close(db);
+  return updates / seconds;
+}
+
+// PostgreSQL alone: one connection, the statements prepared once, the same
+// transaction (no lock: one process has nobody to wait for).
+double PostgresLoop(const std::string& url, int updates) {
+  PGconn* db = PQconnectdb(url.c_str());
+  PQclear(PQexec(db, "CREATE TABLE t(key BYTEA PRIMARY KEY, value BYTEA NOT NULL)"));
+  PQclear(PQprepare(db, "get", "SELECT value FROM t WHERE key='n'", 0, nullptr));
+  PQclear(PQprepare(db, "put",
+                    "INSERT INTO t(key, value) VALUES('n', $1) ON CONFLICT(key) DO UPDATE SET "
+                    "value=excluded.value",
+                    0, nullptr));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < updates; ++i) {
+    PQclear(PQexec(db, "BEGIN"));
+    PGresult* got = PQexecPrepared(db, "get", 0, nullptr, nullptr, nullptr, 1);
+    std::optional<std::string> value;
+    if (PQntuples(got) == 1) value = std::string(PQgetvalue(got, 0, 0), PQgetlength(got, 0, 0));
+    PQclear(got);
+    const std::string next = Add(value);
+    const char* values[] = {next.c_str()};
+    const int lengths[] = {static_cast<int>(next.size())};
+    const int formats[] = {1};
+    PQclear(PQexecPrepared(db, "put", 1, values, lengths, formats, 1));
+    PQclear(PQexec(db, "COMMIT"));
+  }
+  const double seconds = Seconds(start);
+  PQfinish(db);
   return updates / seconds;
 }
 
@@ -106,5 +139,27 @@ int main(int argc, char** argv) {
               shared / sqlite);
   std::printf("%-44s %12.0f %8.2f\n", "Store::Update, 25 nodes on a key each", distinct,
               distinct / sqlite);
+
+  orv::test::PgServer server;
+  if (!server.Start()) {
+    std::printf("PostgreSQL: not measured (%s)\n", server.Why().c_str());
+    return 0;
+  }
+  for (const char* name : {"loop", "one", "shared", "distinct"}) {
+    if (!server.CreateDatabase(name)) {
+      std::fprintf(stderr, "store_bench: %s\n", server.Why().c_str());
+      return 1;
+    }
+  }
+  const double pg = PostgresLoop(server.Url("loop"), updates * kNodes / 5);
+  const double pg_one = StoreNodes(server.Url("one"), 1, updates * kNodes / 5, true);
+  const double pg_shared = StoreNodes(server.Url("shared"), kNodes, updates, true);
+  const double pg_distinct = StoreNodes(server.Url("distinct"), kNodes, updates, false);
+  std::printf("%-44s %12.0f %8.2f\n", "PostgreSQL's own loop, one process", pg, 1.0);
+  std::printf("%-44s %12.0f %8.2f\n", "Store::Update on PostgreSQL, one node", pg_one, pg_one / pg);
+  std::printf("%-44s %12.0f %8.2f\n", "Store::Update on PostgreSQL, 25 nodes, one key", pg_shared,
+              pg_shared / pg);
+  std::printf("%-44s %12.0f %8.2f\n", "Store::Update on PostgreSQL, 25 nodes, a key each",
+              pg_distinct, pg_distinct / pg);
   return 0;
 }

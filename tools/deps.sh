@@ -7,9 +7,11 @@
 # something is missing. Where there is no dpkg it only says what it needs.
 set -euo pipefail
 
-demo_packages=(g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev)
+# The store is an SQLite file, or a table on a PostgreSQL server (libpq).
+demo_packages=(g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev libpq-dev)
+# The store's tests start a PostgreSQL server of their own (postgresql).
 test_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-               socat)
+               socat postgresql)
 # The fuzz targets need clang++ and its fuzzer and sanitizer runtimes.
 fuzz_packages=("${test_packages[@]}" clang libclang-rt-14-dev)
 

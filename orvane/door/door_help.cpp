@@ -34,6 +34,7 @@ std::string UsageText(const DoorInfo& info, const char* program) {
       "  ARGUMENTS    the door's own, after the node\n"
       "  -h, --help   this text\n";
   text += kDoorOptionsHelp;
+  text += kDoorStoreHelp;
   text +=
       "\n"
       "The board is found through the environment: ORVANE (the board's home; needed\n"

@@ -14,6 +14,8 @@
 #include "orvane/door/message_rows.h"
 #include "orvane/door/prompt_scope.h"
 #include "orvane/door/store_db.h"
+#include "orvane/door/store_error.h"
+#include "orvane/door/store_sql.h"
 #include "orvane/doorkit/output/pipeline.h"
 #include "orvane/util/text.h"
 
@@ -41,6 +43,7 @@ State& Me() {
   return state;
 }
 
+// This machine's seconds: the rhythm of its own heartbeat.
 int64_t Now() {
   return static_cast<int64_t>(std::time(nullptr));
 }
@@ -67,19 +70,17 @@ void DropGone(store_db::Connection& db) {
   const State& me = Me();
   std::vector<std::string> gone;
   {
-    store_db::Statement all(db.Handle(), db.File(),
-                            "SELECT session, host, pid, beat FROM orv_nodes");
+    store_db::Statement all(db.Handle(), db.File(), store_sql::kAllNodes);
     while (all.Step()) {
-      const bool stale = all.Int(3) < Now() - kGoneSeconds;
+      const bool stale = all.Int(3) < db.Now() - kGoneSeconds;
       const bool dead = all.Text(1) == me.host && !ProcessAlive(all.Int(2));
       if ((stale || dead) && all.Text(0) != me.session) gone.push_back(all.Text(0));
     }
   }
   for (const std::string& session : gone) {
-    store_db::Statement node(db.Handle(), db.File(), "DELETE FROM orv_nodes WHERE session=?");
+    store_db::Statement node(db.Handle(), db.File(), store_sql::kDropNode);
     node.Bind(1, session).Step();
-    store_db::Statement waiting(db.Handle(), db.File(),
-                                "DELETE FROM orv_messages WHERE to_session=?");
+    store_db::Statement waiting(db.Handle(), db.File(), store_sql::kDropWaiting);
     waiting.Bind(1, session).Step();
   }
 }
@@ -88,11 +89,9 @@ void DropGone(store_db::Connection& db) {
 // computed, with the time it was last seen.
 void Refresh(store_db::Connection& db) {
   State& me = Me();
-  store_db::Statement beat(db.Handle(), db.File(),
-                           "INSERT OR REPLACE INTO orv_nodes(session, board, node, name, host, "
-                           "pid, beat) VALUES(?, ?, ?, ?, ?, ?, ?)");
+  store_db::Statement beat(db.Handle(), db.File(), store_sql::kBeat);
   beat.Bind(1, me.session).Bind(2, me.board).Bind(3, int64_t{me.node}).Bind(4, me.name);
-  beat.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, Now()).Step();
+  beat.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, db.Now()).Step();
   me.beat = Now();
 }
 
@@ -111,14 +110,10 @@ bool SendTo(const std::string& session, std::string_view text) {
   State& me = Me();
   bool sent = false;
   me.db->Transaction([&] {
-    store_db::Statement count(me.db->Handle(), me.db->File(),
-                              "SELECT count(*) FROM orv_messages WHERE to_session=? AND "
-                              "from_session=?");
+    store_db::Statement count(me.db->Handle(), me.db->File(), store_sql::kWaitingFrom);
     count.Bind(1, session).Bind(2, me.session);
     if (count.Step() && count.Int(0) >= kMostWaiting) return;
-    store_db::Statement put(me.db->Handle(), me.db->File(),
-                            "INSERT INTO orv_messages(to_session, from_session, from_board, "
-                            "from_node, from_name, text) VALUES(?, ?, ?, ?, ?, ?)");
+    store_db::Statement put(me.db->Handle(), me.db->File(), store_sql::kSend);
     put.Bind(1, session).Bind(2, me.session).Bind(3, me.board).Bind(4, int64_t{me.node});
     put.Bind(5, me.name).BindBlob(6, Cut(text)).Step();
     sent = true;
@@ -137,9 +132,7 @@ std::vector<Found> Listed() {
   me.db->Transaction([&] {
     Refresh(*me.db);
     DropGone(*me.db);
-    store_db::Statement all(me.db->Handle(), me.db->File(),
-                            "SELECT session, board, node, name FROM orv_nodes "
-                            "ORDER BY board, node");
+    store_db::Statement all(me.db->Handle(), me.db->File(), store_sql::kListed);
     while (all.Step()) {
       Found one;
       one.session = all.Text(0);
@@ -158,15 +151,10 @@ std::vector<Found> Listed() {
 void Join(const std::string& file, const std::string& board, int node, const std::string& name) {
   State& me = Me();
   if (me.db) return;
-  auto db = std::make_shared<store_db::Connection>(file);
-  db->Exec(
-      "CREATE TABLE IF NOT EXISTS orv_nodes(session TEXT PRIMARY KEY, board TEXT NOT NULL, "
-      "node INTEGER NOT NULL, name TEXT NOT NULL, host TEXT NOT NULL, pid INTEGER NOT NULL, "
-      "beat INTEGER NOT NULL)");
-  db->Exec(
-      "CREATE TABLE IF NOT EXISTS orv_messages(id INTEGER PRIMARY KEY AUTOINCREMENT, "
-      "to_session TEXT NOT NULL, from_session TEXT NOT NULL, from_board TEXT NOT NULL, "
-      "from_node INTEGER NOT NULL, from_name TEXT NOT NULL, text BLOB NOT NULL)");
+  // One lock for both tables on a server.
+  auto db = std::make_shared<store_db::Connection>(file, "orv_nodes");
+  db->Exec(store_sql::CreateNodes(db->Sql()));
+  db->Exec(store_sql::CreateMessages(db->Sql()));
   me.host = HostName();
   const std::string session = NewSession();
   me.session = session;
@@ -175,25 +163,22 @@ void Join(const std::string& file, const std::string& board, int node, const std
   me.name = name;
   db->Transaction([&] {
     DropGone(*db);
-    // The node's lock keeps one door on it: an entry left for it is an
-    // earlier caller's, and so is what waits for it.
-    store_db::Statement earlier(db->Handle(), db->File(),
-                                "SELECT session FROM orv_nodes WHERE board=? AND node=?");
-    earlier.Bind(1, board).Bind(2, int64_t{node});
+    // The node's lock keeps one door on it on this machine: an entry left
+    // for it here is an earlier caller's, and so is what waits for it. A
+    // board of the same name elsewhere has its own node numbers.
+    store_db::Statement earlier(db->Handle(), db->File(), store_sql::kOnNode);
+    earlier.Bind(1, board).Bind(2, int64_t{node}).Bind(3, me.host);
     std::vector<std::string> old;
     while (earlier.Step()) old.push_back(earlier.Text(0));
     for (const std::string& s : old) {
-      store_db::Statement drop(db->Handle(), db->File(), "DELETE FROM orv_nodes WHERE session=?");
+      store_db::Statement drop(db->Handle(), db->File(), store_sql::kDropNode);
       drop.Bind(1, s).Step();
-      store_db::Statement waiting(db->Handle(), db->File(),
-                                  "DELETE FROM orv_messages WHERE to_session=?");
+      store_db::Statement waiting(db->Handle(), db->File(), store_sql::kDropWaiting);
       waiting.Bind(1, s).Step();
     }
-    store_db::Statement join(db->Handle(), db->File(),
-                             "INSERT INTO orv_nodes(session, board, node, name, host, pid, beat) "
-                             "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    store_db::Statement join(db->Handle(), db->File(), store_sql::kJoin);
     join.Bind(1, session).Bind(2, board).Bind(3, int64_t{node}).Bind(4, name);
-    join.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, Now()).Step();
+    join.Bind(5, me.host).Bind(6, int64_t{getpid()}).Bind(7, db->Now()).Step();
   });
   me.db = std::move(db);
   me.beat = Now();
@@ -211,11 +196,9 @@ void Leave() {
   api::SetKeyEventLook(nullptr, 0);
   try {
     me.db->Transaction([&] {
-      store_db::Statement node(me.db->Handle(), me.db->File(),
-                               "DELETE FROM orv_nodes WHERE session=?");
+      store_db::Statement node(me.db->Handle(), me.db->File(), store_sql::kDropNode);
       node.Bind(1, me.session).Step();
-      store_db::Statement waiting(me.db->Handle(), me.db->File(),
-                                  "DELETE FROM orv_messages WHERE to_session=?");
+      store_db::Statement waiting(me.db->Handle(), me.db->File(), store_sql::kDropWaiting);
       waiting.Bind(1, me.session).Step();
     });
   } catch (const std::exception&) {
@@ -260,23 +243,26 @@ bool Deliver() {
   if (now - me.looked < std::chrono::milliseconds(kLookMs)) return false;
   me.looked = now;
   std::vector<NodeMessage> came;
-  // Another node's transaction is not waited for here: the next look tries again.
-  me.db->Transaction(
-      [&] {
-        if (Now() - me.beat >= kBeatSeconds) Refresh(*me.db);
-        store_db::Statement take(me.db->Handle(), me.db->File(),
-                                 "SELECT from_board, from_node, from_name, text FROM "
-                                 "orv_messages WHERE to_session=? ORDER BY id");
-        take.Bind(1, me.session);
-        while (take.Step()) {
-          came.push_back({take.Text(0), static_cast<int>(take.Int(1)), take.Text(2), take.Text(3)});
-        }
-        if (came.empty()) return;
-        store_db::Statement taken(me.db->Handle(), me.db->File(),
-                                  "DELETE FROM orv_messages WHERE to_session=?");
-        taken.Bind(1, me.session).Step();
-      },
-      false);
+  // Another node's transaction is not waited for here: the next look tries
+  // again. A server gone away leaves the messages waiting there meanwhile.
+  try {
+    me.db->Transaction(
+        [&] {
+          if (Now() - me.beat >= kBeatSeconds) Refresh(*me.db);
+          store_db::Statement take(me.db->Handle(), me.db->File(), store_sql::kWaitingFor);
+          take.Bind(1, me.session);
+          while (take.Step()) {
+            came.push_back(
+                {take.Text(0), static_cast<int>(take.Int(1)), take.Text(2), take.Text(3)});
+          }
+          if (came.empty()) return;
+          store_db::Statement taken(me.db->Handle(), me.db->File(), store_sql::kDropWaiting);
+          taken.Bind(1, me.session).Step();
+        },
+        false);
+  } catch (const StoreError&) {
+    return false;
+  }
   if (came.empty()) return false;
   if (me.handler) {
     for (const NodeMessage& message : came) me.handler(message);

@@ -1,35 +1,26 @@
 #include "orvane/door/store.h"
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 
 #include "orvane/door/store_db.h"
+#include "orvane/door/store_sql.h"
+#include "orvane/door/store_url.h"
+#include "orvane/doorkit/core/door_options.h"
 
 namespace orv {
-namespace {
 
-std::string Sql(std::string_view pattern, const std::string& table) {
-  std::string sql(pattern);
-  const size_t at = sql.find('@');
-  if (at != std::string::npos) sql.replace(at, 1, table);
-  return sql;
-}
-
-}  // namespace
+using store_sql::On;
 
 std::optional<Bytes> StoreRecords::Get(std::string_view key) const {
-  store_db::Statement get(db_->Handle(), db_->File(),
-                          Sql("SELECT value FROM @ WHERE key=?", table_));
+  store_db::Statement get(db_->Handle(), db_->File(), On(store_sql::kGet, table_));
   get.Bind(1, key);
   if (!get.Step()) return std::nullopt;
   return get.Text(0);
 }
 
 void StoreRecords::Put(std::string_view key, std::string_view value) {
-  db_->Transaction([&] {
-    store_db::Statement put(db_->Handle(), db_->File(),
-                            Sql("INSERT OR REPLACE INTO @(key, value) VALUES(?, ?)", table_));
+  db_->Transaction(key, [&] {
+    store_db::Statement put(db_->Handle(), db_->File(), On(store_sql::kPut, table_));
     put.Bind(1, key).BindBlob(2, value);
     put.Step();
   });
@@ -37,12 +28,11 @@ void StoreRecords::Put(std::string_view key, std::string_view value) {
 
 bool StoreRecords::Remove(std::string_view key) {
   bool had = false;
-  db_->Transaction([&] {
-    store_db::Statement remove(db_->Handle(), db_->File(),
-                               Sql("DELETE FROM @ WHERE key=?", table_));
+  db_->Transaction(key, [&] {
+    store_db::Statement remove(db_->Handle(), db_->File(), On(store_sql::kRemove, table_));
     remove.Bind(1, key);
     remove.Step();
-    had = sqlite3_changes(db_->Handle()) > 0;
+    had = remove.Changed() > 0;
   });
   return had;
 }
@@ -55,9 +45,7 @@ std::vector<std::string> StoreRecords::Keys(std::string_view prefix) const {
   if (!past.empty()) past.back() = static_cast<char>(past.back() + 1);
   store_db::Statement keys(
       db_->Handle(), db_->File(),
-      Sql(past.empty() ? "SELECT key FROM @ WHERE key >= ? ORDER BY key"
-                       : "SELECT key FROM @ WHERE key >= ? AND key < ? ORDER BY key",
-          table_));
+      On(past.empty() ? store_sql::kKeysFrom : store_sql::kKeysBetween, table_));
   keys.Bind(1, prefix);
   if (!past.empty()) keys.Bind(2, past);
   std::vector<std::string> found;
@@ -68,15 +56,24 @@ std::vector<std::string> StoreRecords::Keys(std::string_view prefix) const {
 Store Store::Open(const std::string& file, std::string_view name) {
   const std::optional<std::string> table = store_db::TableName(name);
   if (!table) {
-    throw StoreError("store " + file + ": \"" + std::string(name) +
+    throw StoreError("store " + store_db::Shown(file) + ": \"" + std::string(name) +
                      "\" is no store name (letters, digits, '_', '-', '.')");
   }
-  auto db = std::make_shared<store_db::Connection>(file);
-  db->Exec(Sql("CREATE TABLE IF NOT EXISTS @(key TEXT PRIMARY KEY, value BLOB NOT NULL)", *table));
+  auto db = std::make_shared<store_db::Connection>(file, *table);
+  // A server keeps only so many bytes of a table's name: a longer one would
+  // be cut, and two stores could meet in one table.
+  const size_t most = db->Sql().most_name;
+  if (most != 0 && table->size() - 2 > most) {
+    db->Fail("\"" + std::string(name) + "\" is too long a store name for the server (at most " +
+             std::to_string(most - (table->size() - 2 - name.size())) + " characters)");
+  }
+  db->Exec(store_sql::CreateStore(db->Sql(), *table));
   return Store(std::move(db), *table, std::string(name));
 }
 
 std::string Store::DefaultFile(const std::string& directory) {
+  // The command line wins over the environment.
+  if (!Options().store.empty()) return Options().store;
   if (const char* file = std::getenv("ORVANE_STORE"); file != nullptr && *file != 0) return file;
   return (directory.empty() ? std::string(".") : directory) + "/ORVSTORE.DB";
 }
@@ -84,7 +81,7 @@ std::string Store::DefaultFile(const std::string& directory) {
 std::optional<Bytes> Store::Update(
     std::string_view key, const std::function<std::optional<Bytes>(std::optional<Bytes>)>& fn) {
   std::optional<Bytes> kept;
-  db_->Transaction([&] {
+  db_->Transaction(key, [&] {
     kept = fn(Get(key));
     if (kept) {
       Put(key, *kept);

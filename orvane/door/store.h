@@ -1,5 +1,6 @@
 // orv::Store: records by key shared by every node of a door, in one SQLite
-// file (write-ahead logging) with a table per store. Keys are text, values
+// file (write-ahead logging) or on a PostgreSQL server, with a table per
+// store. Keys are text, values
 // bytes (std::string holds any bytes); Update and Transaction happen whole or
 // not at all, and a node killed inside one leaves the store as before it.
 //
@@ -57,10 +58,13 @@ class StoreRecords {
 class Store : public StoreRecords {
  public:
   // The store `name` (letters, digits, '_', '-', '.') in the SQLite file
-  // `file`, made when missing. Throws StoreError, one line "store FILE:
-  // reason", for a file that cannot be opened or is damaged, or a bad name.
+  // `file`, or on the server a "postgresql://" URL names, made when missing.
+  // Throws StoreError, one line "store FILE: reason" (a URL shown without
+  // its password), for a file that cannot be opened or is damaged, a server
+  // it cannot reach, a URL with a password, or a bad name.
   static Store Open(const std::string& file, std::string_view name);
-  // ORVSTORE.DB in `directory`, unless ORVANE_STORE names the file.
+  // ORVSTORE.DB in `directory`, unless --store or ORVANE_STORE names the
+  // file or the server.
   static std::string DefaultFile(const std::string& directory);
 
   // fn(the value now, nothing when none) answers the value to keep, nothing
@@ -78,6 +82,7 @@ class Store : public StoreRecords {
   // after 30 seconds.
   void Transaction(const std::function<void(StoreRecords&)>& fn);
 
+  // The file, or the server's URL without any password.
   const std::string& File() const;
   const std::string& Name() const { return name_; }
 

@@ -32,7 +32,7 @@ exec "$@"
 STUB
 chmod +x "$bin"/*
 
-all_test="g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev socat"
+all_test="g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev socat postgresql"
 failures=0
 # check NAME LIST UID SUDO(yes|no) INSTALLED EXPECTED_EXIT EXPECTED_CALLS [APT_FAILS]
 check() {
@@ -58,18 +58,18 @@ check() {
 
 inst="apt-get install -y -qq --no-install-recommends"
 check "nothing missing: no apt-get at all" test 0 no "$all_test" 0 ""
-check "demo list ignores the test packages" demo 0 no "g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev" 0 ""
+check "demo list ignores the test packages" demo 0 no "g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev libpq-dev" 0 ""
 check "root installs only the missing ones, one update first" test 0 no \
-  "g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev" 0 \
+  "g++ make cmake pkg-config python3 libfmt-dev libsqlite3-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev" 0 \
   "apt-get update -qq [DEBIAN_FRONTEND=noninteractive]
-$inst libvterm-dev socat [DEBIAN_FRONTEND=noninteractive]"
-check "not root: through sudo" demo 1000 yes "g++ make pkg-config python3 libfmt-dev libsqlite3-dev" 0 \
+$inst libvterm-dev socat postgresql [DEBIAN_FRONTEND=noninteractive]"
+check "not root: through sudo" demo 1000 yes "g++ make pkg-config python3 libfmt-dev libsqlite3-dev libpq-dev" 0 \
   "sudo
 apt-get update -qq [DEBIAN_FRONTEND=noninteractive]
 sudo
 $inst cmake [DEBIAN_FRONTEND=noninteractive]"
 check "not root and no sudo: says so, installs nothing" demo 1000 no "g++ make" 1 ""
-check "a failed install is a failed step" demo 0 no "g++ make cmake pkg-config libfmt-dev libsqlite3-dev" 100 \
+check "a failed install is a failed step" demo 0 no "g++ make cmake pkg-config libfmt-dev libsqlite3-dev libpq-dev" 100 \
   "apt-get update -qq [DEBIAN_FRONTEND=noninteractive]
 $inst python3 [DEBIAN_FRONTEND=noninteractive]" install
 check "an unknown list is wrong usage" tests 0 no "" 2 ""

@@ -117,9 +117,11 @@ TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) 
     (void)c.shared_runtime;
 #else
     EXPECT_EQ(NeedsOneOf(needed, "libstdc++"), c.shared_runtime);
-    // The hello door uses no store: with the kit's own link it loads no SQLite.
+    // The hello door uses no store: with the kit's own link it loads no SQLite
+    // and no libpq.
     if (!c.shared_runtime) {
       EXPECT_FALSE(NeedsOneOf(needed, "libsqlite3")) << "a door without a store loads SQLite";
+      EXPECT_FALSE(NeedsOneOf(needed, "libpq")) << "a door without a store loads libpq";
     }
 #endif
   }

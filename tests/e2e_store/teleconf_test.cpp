@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
+#include "tests/support/pg_server.h"
 
 namespace orv::test {
 namespace {
@@ -21,13 +24,17 @@ struct Node {
   std::thread door;
   std::string got;
 
-  Node(const DoorDir& dir, int node, const std::string& handle) {
+  Node(const DoorDir& dir, int node, const std::string& handle,
+       const std::vector<std::string>& more = {},
+       const std::map<std::string, std::string>& env = {}) {
     const std::string drop = dir.root / ("node" + std::to_string(node));
     std::filesystem::create_directories(drop);
     std::string text = Edited("DOOR32.SYS", Formats()[0].remote, pair.door);
     text = WithLine(WithLine(text, 7, handle), 11, std::to_string(node));
     WriteFile(drop + "/DOOR32.SYS", text);
-    RunOptions o = dir.Options({"--dropfile", drop + "/DOOR32.SYS"}, {}, {pair.door});
+    std::vector<std::string> args = {"--dropfile", drop + "/DOOR32.SYS"};
+    args.insert(args.end(), more.begin(), more.end());
+    RunOptions o = dir.Options(args, env, {pair.door});
     o.env.erase("ORVANE_SCREEN_DUMP");
     door = std::thread([this, o] {
       result = RunProgram(ORV_TELECONF_BIN, o);
@@ -113,6 +120,82 @@ TEST(TeleconfDoor, ADamagedStoreStartsNoSession) {
   EXPECT_NE(one.result.err.find("ORVSTORE.DB: file is not a database"), std::string::npos)
       << one.result.err;
   EXPECT_EQ(ReadFile(dir.dir + "/ORVSTORE.DB"), std::string(4096, '\x13'));
+}
+
+// Every file the doors wrote, one after another.
+std::string AllFiles(const std::string& root) {
+  std::string all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) all += ReadFile(entry.path()) + "\n";
+  }
+  return all;
+}
+
+TEST(TeleconfDoor, AServerDownAtStartOrAPasswordInItsUrlStartsNoSession) {
+  PgServer server(PgServer::Auth::kPassword);
+  if (!server.Installed()) GTEST_SKIP() << "no PostgreSQL server installed (initdb not found)";
+  ASSERT_TRUE(server.Start()) << server.Why();
+  server.Stop();
+  DoorDir dir;
+  {
+    // Named by the setting; the server is not there.
+    Node one(dir, 1, "kimt", {}, {{"ORVANE_STORE", server.Url()}});
+    EXPECT_EQ(one.Finish(), 1);
+    const std::string seen = one.pending + one.pair.Receive(50);
+    EXPECT_EQ(seen.find("Teleconference"), std::string::npos) << seen;
+    const size_t at = one.result.err.find("store " + server.Url() + ": ");
+    ASSERT_NE(at, std::string::npos) << one.result.err;
+    EXPECT_NE(one.result.err.find(server.SocketDir(), at + 7 + server.Url().size()),
+              std::string::npos)
+        << one.result.err;
+  }
+  ASSERT_TRUE(server.Start()) << server.Why();
+  {
+    // On the command line, which wins over the setting, with a password.
+    const std::string url = "postgresql://" + server.User() + ":" + server.Password() +
+                            "@/postgres?host=" + server.SocketDir();
+    Node one(dir, 1, "kimt", {"--store", url}, {{"ORVANE_STORE", dir.root / "unused.db"}});
+    EXPECT_EQ(one.Finish(), 1);
+    EXPECT_NE(one.result.err.find("store postgresql://" + server.User() +
+                                  "@/postgres?host=" + server.SocketDir() +
+                                  ": a password in the URL is refused; give it in ~/.pgpass, "
+                                  "PGPASSFILE or PGPASSWORD"),
+              std::string::npos)
+        << one.result.err;
+    EXPECT_FALSE(PathExists(dir.root / "unused.db"));
+    EXPECT_EQ(one.result.err.find(server.Password()), std::string::npos) << one.result.err;
+    EXPECT_EQ(one.result.out.find(server.Password()), std::string::npos);
+    EXPECT_EQ(one.got.find(server.Password()), std::string::npos);
+    EXPECT_EQ(AllFiles(dir.root.Path()).find(server.Password()), std::string::npos);
+    EXPECT_EQ(server.Log().find(server.Password()), std::string::npos);
+  }
+}
+
+TEST(TeleconfDoor, TheServerGoingAwayMidSessionEndsTheCallInOneLine) {
+  PgServer server;
+  if (!server.Installed()) GTEST_SKIP() << "no PostgreSQL server installed (initdb not found)";
+  ASSERT_TRUE(server.Start()) << server.Why();
+  DoorDir dir;
+  Node kim(dir, 1, "kimt", {"--store", server.Url()});
+  kim.Next("> ");
+  kim.pair.Send("before\r");
+  kim.Next("> ");
+  // Gone as a crash or a lost network would leave it.
+  server.Stop();
+  kim.pair.Send("after\r");
+  EXPECT_EQ(kim.Finish(), 1);
+  const std::string line = "Door error: store " + server.Url() + ": ";
+  EXPECT_NE(kim.result.err.find(line), std::string::npos) << kim.result.err;
+  EXPECT_NE(AllFiles(dir.dir).find(line), std::string::npos) << "not in the node log";
+  // Back: the room kept its whole lines only, and the next caller sees them.
+  ASSERT_TRUE(server.Start()) << server.Why();
+  Node max(dir, 2, "max", {"--store", server.Url()});
+  const std::string start = max.Next("> ");
+  EXPECT_NE(start.find("kimt: before"), std::string::npos) << start;
+  EXPECT_EQ(start.find("kimt: after"), std::string::npos) << start;
+  EXPECT_EQ(start.find("is here (node"), std::string::npos) << start;
+  max.pair.Send("/q\r");
+  EXPECT_EQ(max.Finish(), 0);
 }
 
 }  // namespace

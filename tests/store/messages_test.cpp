@@ -1,5 +1,6 @@
 // Who is here and messages between nodes: other nodes are forked processes
-// on the same store file; this one is the kit with a caller on a socket pair.
+// on the same store (a file, or a server); this one is the kit with a caller
+// on a socket pair.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "orvane/door/nodes.h"
 #include "orvane/door/store_db.h"
 #include "tests/api_input/api_input_fixture.h"
+#include "tests/support/store_backends.h"
 
 namespace orv::test {
 namespace {
@@ -39,11 +41,13 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-class MessagesTest : public ApiInputTest {
+// On each database: one file, or one server the boards share.
+class MessagesTest : public ApiInputTest, public ::testing::WithParamInterface<StoreBackend> {
  protected:
   void SetUp() override {
     ApiInputTest::SetUp();
-    file_ = dir_ / "ORVSTORE.DB";
+    std::string why;
+    if (!StoreWhere(GetParam(), dir_, &file_, &why)) GTEST_SKIP() << why;
     nodes::Join(file_, "Board", 1, "JOE CALLER");
   }
   void TearDown() override {
@@ -100,8 +104,9 @@ class MessagesTest : public ApiInputTest {
   std::string file_;
   std::vector<pid_t> others_;
 };
+INSTANTIATE_TEST_SUITE_P(Backends, MessagesTest, StoreBackends(), StoreBackendName);
 
-TEST_F(MessagesTest, InputLineShowsThemOnceInOrderAndRedrawsTheLine) {
+TEST_P(MessagesTest, InputLineShowsThemOnceInOrderAndRedrawsTheLine) {
   ASSERT_EQ(Finish(Other(2, "Ann\x01",
                          [] {
                            return nodes::Send("Board", 1, "one") &&
@@ -141,7 +146,7 @@ TEST_F(MessagesTest, InputLineShowsThemOnceInOrderAndRedrawsTheLine) {
   EXPECT_EQ(Waiting(), 0);
 }
 
-TEST_F(MessagesTest, KeyPromptShowsThemAboveThePrompt) {
+TEST_P(MessagesTest, KeyPromptShowsThemAboveThePrompt) {
   ASSERT_EQ(Finish(Other(2, "Ann", [] { return nodes::Send("Board", 1, "ready?") ? 0 : 1; })), 0);
   std::string seen;
   std::thread caller([&] {
@@ -155,7 +160,7 @@ TEST_F(MessagesTest, KeyPromptShowsThemAboveThePrompt) {
   EXPECT_LT(seen.find("Again? "), seen.find("ready?"));
 }
 
-TEST_F(MessagesTest, OnMessageTakesThemInsteadAndAFloodIsBounded) {
+TEST_P(MessagesTest, OnMessageTakesThemInsteadAndAFloodIsBounded) {
   std::vector<NodeMessage> taken;
   nodes::OnMessage([&](const NodeMessage& m) { taken.push_back(m); });
   const int sent = Finish(Other(2, "Ann", [] {
@@ -180,7 +185,7 @@ TEST_F(MessagesTest, OnMessageTakesThemInsteadAndAFloodIsBounded) {
   EXPECT_EQ(Waiting(), 0);
 }
 
-TEST_F(MessagesTest, NodesHereAndNeverToOneThatHasGone) {
+TEST_P(MessagesTest, NodesHereAndNeverToOneThatHasGone) {
   const pid_t cat = Staying(4, "Cat");
   std::vector<NodeHere> here = nodes::Here();
   ASSERT_EQ(here.size(), 2u);
@@ -222,6 +227,56 @@ TEST_F(MessagesTest, NodesHereAndNeverToOneThatHasGone) {
   Staying(7, "Gus");
   EXPECT_EQ(nodes::Broadcast("all"), 2);
   EXPECT_EQ(Waiting(), 2);
+}
+
+TEST_P(MessagesTest, TwoBoardsOnOneStoreSeeAndReachEachOther) {
+  std::vector<NodeMessage> taken;
+  nodes::OnMessage([&](const NodeMessage& m) { taken.push_back(m); });
+  // Node 1 of the other board: the same number, another node.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    nodes::ForgetForTests();
+    close(ready[0]);
+    int code = 1;
+    try {
+      nodes::Join(file_, "Other BBS", 1, "Kim");
+      std::vector<NodeHere> here = nodes::Here();
+      const bool sees = here.size() == 2 && here[0].board == "Board" && !here[0].self &&
+                        here[1].board == "Other BBS" && here[1].self;
+      if (sees && nodes::Send("Board", 1, "hello across")) code = 0;
+    } catch (...) {
+    }
+    if (write(ready[1], code == 0 ? "y" : "n", 1) != 1) code = 2;
+    for (;;) pause();
+  }
+  others_.push_back(other);
+  close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(answer, 'y');
+  std::vector<NodeHere> here = nodes::Here();
+  ASSERT_EQ(here.size(), 2u);
+  EXPECT_EQ(here[1].board, "Other BBS");
+  EXPECT_EQ(here[1].node, 1);
+  EXPECT_EQ(here[1].name, "Kim");
+  EXPECT_FALSE(nodes::Send("Board", 2, "not on this board's node 2"));
+  EXPECT_TRUE(nodes::Send(here[1].board, here[1].node, "and back"));
+  EXPECT_FALSE(nodes::Deliver());
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].board, "Other BBS");
+  EXPECT_EQ(taken[0].text, "hello across");
+  // Killed on its board's machine (here the same one): not listed any more.
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  others_.clear();
+  here = nodes::Here();
+  ASSERT_EQ(here.size(), 1u);
+  EXPECT_TRUE(here[0].self);
+  EXPECT_EQ(Waiting(), 0);
 }
 
 }  // namespace

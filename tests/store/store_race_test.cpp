@@ -11,6 +11,7 @@
 
 #include "orvane/door/store.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/store_backends.h"
 
 namespace orv::test {
 namespace {
@@ -44,9 +45,20 @@ int64_t Number(const std::optional<std::string>& value) {
   _exit(code);
 }
 
-TEST(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
-  TempDir dir;
-  const std::string file = dir / "ORVSTORE.DB";
+// On each database: a file, or a server's database.
+class StoreRace : public ::testing::TestWithParam<StoreBackend> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!StoreWhere(GetParam(), dir_, &file_, &why)) GTEST_SKIP() << why;
+  }
+  TempDir dir_;
+  std::string file_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, StoreRace, StoreBackends(), StoreBackendName);
+
+TEST_P(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
+  const std::string& file = file_;
   std::vector<pid_t> nodes;
   for (int n = 0; n < kNodes; ++n) {
     const pid_t pid = fork();
@@ -76,9 +88,49 @@ TEST(StoreRace, FiftyNodesAddingThroughUpdateLoseNothing) {
   EXPECT_EQ(Store::Open(file, "race").GetText("counter"), std::to_string(kNodes * kUpdates));
 }
 
-TEST(StoreRace, KilledNodesLeaveOnlyWholeUpdates) {
-  TempDir dir;
-  const std::string file = dir / "ORVSTORE.DB";
+// An update whose function changes another key as well: that key is not
+// left open to the nodes updating it directly meanwhile.
+TEST_P(StoreRace, AnUpdateInsideAnUpdateLosesNothing) {
+  constexpr int kEach = 200;
+  std::vector<pid_t> nodes;
+  for (int n = 0; n < 10; ++n) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int code = 0;
+      try {
+        Store store = Store::Open(file_, "race");
+        const auto add = [](std::optional<std::string> v) { return std::to_string(Number(v) + 1); };
+        for (int i = 0; i < kEach; ++i) {
+          if (n % 2 == 0) {
+            store.UpdateText("b", add);
+          } else {
+            store.UpdateText("a", [&](std::optional<std::string> v) {
+              store.UpdateText("b", add);
+              return add(v);
+            });
+          }
+        }
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "node %d: %s\n", n, e.what());
+        code = 2;
+      }
+      _exit(code);
+    }
+    nodes.push_back(pid);
+  }
+  for (const pid_t pid : nodes) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  Store store = Store::Open(file_, "race");
+  EXPECT_EQ(store.GetText("a"), std::to_string(5 * kEach));
+  EXPECT_EQ(store.GetText("b"), std::to_string(10 * kEach));
+}
+
+TEST_P(StoreRace, KilledNodesLeaveOnlyWholeUpdates) {
+  const std::string& file = file_;
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   std::vector<pid_t> nodes;

@@ -1,5 +1,6 @@
-// orv::Store in one SQLite file: records by key, key order, whole-or-nothing
-// updates and transactions, and a store it cannot use said in one line.
+// orv::Store: records by key, key order, whole-or-nothing updates and
+// transactions on each database, and an SQLite file it cannot use said in one
+// line.
 #include "orvane/door/store.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "orvane/door/door_help.h"
+#include "orvane/doorkit/core/door_options.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/store_backends.h"
 
 namespace orv::test {
 namespace {
@@ -23,7 +27,20 @@ class StoreTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(StoreTest, PutGetRemoveAndBytesKeptAsTheyAre) {
+// The same calls on each database.
+class StoreRecordsTest : public ::testing::TestWithParam<StoreBackend> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!StoreWhere(GetParam(), dir_, &where_, &why)) GTEST_SKIP() << why;
+  }
+  Store Open(const std::string& name = "game") { return Store::Open(where_, name); }
+  TempDir dir_;
+  std::string where_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, StoreRecordsTest, StoreBackends(), StoreBackendName);
+
+TEST_P(StoreRecordsTest, PutGetRemoveAndBytesKeptAsTheyAre) {
   Store store = Open();
   EXPECT_FALSE(store.Get("missing"));
   const std::string bytes("a\0b\xff\r\n", 6);
@@ -44,7 +61,7 @@ TEST_F(StoreTest, PutGetRemoveAndBytesKeptAsTheyAre) {
   EXPECT_FALSE(Open("other").Get("raw"));
 }
 
-TEST_F(StoreTest, KeysInByteOrderByPrefixTakenLiterally) {
+TEST_P(StoreRecordsTest, KeysInByteOrderByPrefixTakenLiterally) {
   Store store = Open();
   for (const char* key : {"b", "a%", "a_1", "a", "ab", "A", "a\xe9", "user:2", "user:10", "user"})
     store.PutText(key, "x");
@@ -57,7 +74,7 @@ TEST_F(StoreTest, KeysInByteOrderByPrefixTakenLiterally) {
   EXPECT_TRUE(store.Keys("z").empty());
 }
 
-TEST_F(StoreTest, UpdateReadsAndWritesOnceAndRemovesOnNothing) {
+TEST_P(StoreRecordsTest, UpdateReadsAndWritesOnceAndRemovesOnNothing) {
   Store store = Open();
   auto add = [](std::optional<std::string> n) {
     return std::to_string(n ? std::stoll(*n) + 5 : 5);
@@ -69,7 +86,7 @@ TEST_F(StoreTest, UpdateReadsAndWritesOnceAndRemovesOnNothing) {
   EXPECT_FALSE(store.Get("n"));
 }
 
-TEST_F(StoreTest, TransactionWholeOrNotAtAll) {
+TEST_P(StoreRecordsTest, TransactionWholeOrNotAtAll) {
   Store store = Open();
   store.PutText("gold", "100");
   store.Transaction([](StoreRecords& r) {
@@ -176,6 +193,40 @@ TEST_F(StoreTest, SettingNamesTheFile) {
   unsetenv("ORVANE_STORE");
   EXPECT_EQ(Store::DefaultFile("/doors/game"), "/doors/game/ORVSTORE.DB");
   EXPECT_EQ(Store::DefaultFile(""), "./ORVSTORE.DB");
+}
+
+// --store names the store as ORVANE_STORE does, and wins over it as --line
+// does over ORVANE_COM<n>; a door's --help says so.
+TEST_F(StoreTest, TheCommandLineNamesTheStoreOverTheSetting) {
+  ASSERT_EQ(setenv("ORVANE_STORE", (dir_ / "shared.db").c_str(), 1), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string store, error;
+  };
+  const Case cases[] = {
+      {{"door", "--store", "postgresql://bbs@db.example/doors", "1"},
+       "postgresql://bbs@db.example/doors",
+       ""},
+      {{"door", "--store=/srv/doors/shared.db", "1"}, "/srv/doors/shared.db", ""},
+      {{"door", "1"}, dir_ / "shared.db", ""},
+      {{"door", "--store"},
+       dir_ / "shared.db",
+       "--store needs the store's file or a postgresql:// URL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const std::vector<std::string> rest = TakeDoorOptions(c.args, &Options());
+    EXPECT_EQ(Options().error, c.error);
+    EXPECT_EQ(Store::DefaultFile("/doors/game"), c.store);
+    // The door's own arguments keep their places.
+    if (c.error.empty()) {
+      EXPECT_EQ(rest.back(), "1");
+    }
+  }
+  Options() = DoorOptions{};
+  unsetenv("ORVANE_STORE");
+  EXPECT_NE(door_help::UsageText(DoorInfo{}, "door").find("--store WHERE"), std::string::npos);
+  EXPECT_NE(std::string(kDoorStoreHelp).find("PGPASSFILE"), std::string::npos);
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ const char* const kDoorOptionsHelp =
     "      --log FILE       where a start that fails is written (default: the node\n"
     "                       log, LOG<node>.TXT in the log or door directory)\n";
 
+const char* const kDoorStoreHelp =
+    "      --store WHERE    the door's store: a file, or a PostgreSQL server's URL\n"
+    "                       postgresql://USER@HOST/DATABASE (no password in it:\n"
+    "                       ~/.pgpass, PGPASSFILE or PGPASSWORD); wins over\n"
+    "                       ORVANE_STORE; default ORVSTORE.DB in the door's directory\n";
+
 DoorOptions& Options() {
   static DoorOptions options;
   return options;
@@ -103,6 +109,10 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
         fail("--line needs the caller's line (stdio, fd:N, tty:PATH or tcp:HOST:PORT)");
       } else if (!ParseLineSetting(o.line, &setting, &why)) {
         fail("--line " + o.line + ": " + why);
+      }
+    } else if (key == "--store") {
+      if (!TakeValue(args, &i, word, key, &o.store) || o.store.empty()) {
+        fail("--store needs the store's file or a postgresql:// URL");
       }
     } else if (key == "--log") {
       if (!TakeValue(args, &i, word, key, &o.log) || o.log.empty()) {

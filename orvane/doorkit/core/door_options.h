@@ -1,5 +1,5 @@
 // The kit's own options on a door's command line (--dropfile, --local,
-// --name, --door-dir, --utf8, --line, --log), taken out so the door's arguments keep their
+// --name, --door-dir, --utf8, --line, --log, --store), taken out so the door's arguments keep their
 // places: argument 1 the node, argument 2 the door's own.
 #pragma once
 
@@ -16,6 +16,7 @@ struct DoorOptions {
   bool utf8 = false;      // --utf8 or ORVANE_UTF8=1: the line carries UTF-8
   std::string line;       // --line: the caller's line, as ORVANE_COM<n> writes it
   std::string log;        // --log: where a failed start is written
+  std::string store;      // --store: the door's store, a file or a server's URL
   std::string error;      // the first bad option, for the startup's message
 
   bool HasDropFile() const { return !drop_file.empty(); }
@@ -31,5 +32,7 @@ std::vector<std::string> TakeDoorOptions(const std::vector<std::string>& args,
 
 // The options as lastcall --help and the manual list them.
 extern const char* const kDoorOptionsHelp;
+// --store, for the help of doors on the door API.
+extern const char* const kDoorStoreHelp;
 
 }  // namespace orv
