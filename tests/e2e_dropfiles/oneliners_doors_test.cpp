@@ -12,6 +12,7 @@
 
 #include "tests/e2e_dropfiles/dropfile_fixture.h"
 #include "tests/support/oneliners_wall.h"
+#include "tests/support/pg_server.h"
 
 namespace orv::test {
 namespace {
@@ -133,6 +134,48 @@ TEST(OnelinersDoors, TwoNodesAddingAtOnceLoseNothing) {
   const std::string wall = Wall(door);
   EXPECT_EQ(Lines(wall), expected) << wall;
   EXPECT_EQ(ReadFile(door.dir + "/ONELINER.TXT"), kSeed) << "the old file left as it was";
+}
+
+// Two boards on two formats keep one wall on one server: a line added on
+// the first is on the second's screen; the first board's old file seeds the
+// wall, the second's is not taken in over it.
+TEST(OnelinersDoors, TwoBoardsOnOneServerShareTheWall) {
+  PgServer server;
+  if (!server.Start()) {
+    if (!server.Installed()) GTEST_SKIP() << server.Why();
+    FAIL() << server.Why();
+  }
+  struct Board {
+    const Format& format;
+    const char* old_wall;
+    const char* typed;
+  };
+  const Board boards[] = {{Formats()[0], "Old Caller: first board\n", "From the first board"},
+                          {Formats()[1], "Old Caller: second board\n", "From the second board"}};
+  std::string shown[2];
+  for (int i = 0; i < 2; ++i) {
+    const Board& b = boards[i];
+    SCOPED_TRACE(b.format.file);
+    DoorDir door;
+    WriteFile(door.dir + "/ONELINER.TXT", b.old_wall);
+    SocketPair pair;
+    WriteFile(door.dir + "/" + b.format.file, Edited(b.format.file, b.format.remote, pair.door));
+    const RunResult r = RunWhile(
+        ORV_ONELINERS_BIN,
+        door.Options({"--dropfile", b.format.file, "--store", server.Url()},
+                     LineEnv(b.format, pair), {pair.door}),
+        [&] {
+          ASSERT_TRUE(ReceiveUntil(pair, "Your line", 10000, &shown[i])) << shown[i];
+          pair.Send(std::string(b.typed) + "\r");
+        },
+        [&] { shown[i] += pair.Receive(20); });
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(PathExists(door.dir + "/ORVSTORE.DB")) << "no file beside the server";
+  }
+  EXPECT_NE(shown[1].find("kimt: From the first board"), std::string::npos) << shown[1];
+  EXPECT_EQ(shown[1].find("Old Caller: second board"), std::string::npos) << shown[1];
+  EXPECT_EQ(WallLines(Store::Open(server.Url(), "oneliners")),
+            "Old Caller: first board\nkimt: From the first board\nkimt: From the second board\n");
 }
 
 // The wall holds CP437 (0x82 is e acute); a UTF-8 terminal sees and types

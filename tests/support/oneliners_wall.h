@@ -8,11 +8,14 @@
 
 namespace orv::test {
 
-inline std::string OnelinersWall(const std::string& door_dir) {
-  const Store wall = Store::Open(door_dir + "/ORVSTORE.DB", "oneliners");
+inline std::string WallLines(const Store& wall) {
   std::string lines;
   for (const std::string& key : wall.Keys("line:")) lines += wall.GetText(key).value_or("?") + "\n";
   return lines;
+}
+
+inline std::string OnelinersWall(const std::string& door_dir) {
+  return WallLines(Store::Open(door_dir + "/ORVSTORE.DB", "oneliners"));
 }
 
 }  // namespace orv::test
