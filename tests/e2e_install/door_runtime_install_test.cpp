@@ -125,5 +125,27 @@ TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) 
   }
 }
 
+// The installed door and tool start without the dynamic linker (no
+// interpreter, no library asked for) unless a packager turned it off, and
+// run from the prefix.
+TEST_F(DoorRuntimeInstall, TheInstalledProgramsAreWhollyStatic) {
+  for (const char* name : {"lastcall", "orvboard"}) {
+    SCOPED_TRACE(name);
+    const std::string program = Prefix() + "/bin/" + name;
+    const RunResult headers = Tool(ORV_READELF_BIN, {"-l", "-d", program});
+    ASSERT_EQ(headers.exit_code, 0) << headers.err;
+#if defined(ORV_STATIC_PROGRAMS) && !defined(ORV_SANITIZED)
+    EXPECT_EQ(headers.out.find("INTERP"), std::string::npos) << headers.out;
+    EXPECT_TRUE(Needed(program).empty()) << headers.out;
+#else
+    EXPECT_NE(headers.out.find("INTERP"), std::string::npos) << headers.out;
+    EXPECT_TRUE(NeedsOneOf(Needed(program), "libc.so")) << headers.out;
+#endif
+    const RunResult help = Tool(program, {"--help"});
+    EXPECT_EQ(help.exit_code, 0) << help.out << help.err;
+    EXPECT_NE((help.out + help.err).find(name), std::string::npos) << help.out << help.err;
+  }
+}
+
 }  // namespace
 }  // namespace orv::test
