@@ -44,11 +44,11 @@ ListTotals ReadTotals(const Text& home, int first, int last) {
     const Text name = NodeStatsFileName(home, n);
     // A board of 225 nodes has node 1 read 225 of these at every start: one
     // open, one read and one close each.
-    RecordFile file;
-    if (file.Open(name, NodeStatsRecord::kSize) != kDosOk) continue;
     NodeStatsRecord stats;
     size_t got = 0;
-    const int err = file.ReadStart(stats.Data(), NodeStatsRecord::kSize, &got);
+    bool opened = false;
+    const int err = ReadFileStart(name, stats.Data(), NodeStatsRecord::kSize, &got, &opened);
+    if (!opened) continue;
     if (err != kDosOk) RunError(err, name);
     if (got < NodeStatsRecord::kSize) continue;
     AddNodeStats(stats, &totals);

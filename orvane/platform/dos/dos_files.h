@@ -31,6 +31,13 @@ int RenameFile(const Text& from, const Text& to);
 // Removes a file; a missing one is no error.
 void EraseFile(const Text& name);
 
+// Up to `size` bytes from the start of an existing file, opened and closed
+// here: what RecordFile's Open and ReadStart give, in an open, one read and a
+// close for a file of exactly `size` bytes (its kind is asked of any other).
+// `*opened` false: the open's error (a missing name, or no plain file there);
+// true: the read's.
+int ReadFileStart(const Text& name, void* data, size_t size, size_t* got, bool* opened);
+
 class RecordFile {
  public:
   RecordFile() = default;

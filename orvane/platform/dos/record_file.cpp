@@ -1,8 +1,10 @@
 // RecordFile: fixed-size records read and written at an index.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "orvane/platform/dos/dos_files.h"
@@ -10,6 +12,44 @@
 #include "orvane/util/dos_path.h"
 
 namespace orv {
+
+int ReadFileStart(const Text& name, void* data, size_t size, size_t* got, bool* opened) {
+  *got = 0;
+  *opened = false;
+  int fd = -1;
+  std::string path;
+  int err = OpenDosName(name, O_RDONLY, &fd, &path, false);
+  if (err != kDosOk) return err;
+  // One byte more than asked: a read of exactly `size` has met the end of a
+  // file of that size (a node's record, say), and only that answer is taken
+  // without asking what is there; a device would give more, or less.
+  char past = 0;
+  iovec parts[2] = {{data, size}, {&past, 1}};
+  ssize_t r;
+  do {
+    r = ::preadv(fd, parts, 2, 0);
+  } while (r < 0 && errno == EINTR);
+  struct stat st {};
+  if (r < 0) {
+    // What the open would have refused before reading: a directory, a FIFO
+    // or another stream.
+    if (errno == EISDIR)
+      err = kDosAccessDenied;
+    else if (errno == ESPIPE || errno == EAGAIN)
+      err = kDosFileNotFound;
+    else {
+      *opened = true;
+      err = DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
+    }
+  } else if (static_cast<size_t>(r) != size && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    err = kDosFileNotFound;
+  } else {
+    *opened = true;
+    *got = std::min(static_cast<size_t>(r), size);
+  }
+  ::close(fd);
+  return err;
+}
 
 int RecordFile::Open(const Text& name, int record_size, bool writable) {
   Close();
