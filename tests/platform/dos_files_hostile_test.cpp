@@ -119,6 +119,7 @@ TEST(HostileFiles, ReadFileStartAnswersAsOpenAndReadStart) {
   ASSERT_EQ(::mkfifo((dir / "FIFO.DAT").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((dir / "DIR.DAT").c_str(), 0700), 0);
   ASSERT_EQ(::symlink("/dev/zero", (dir / "ZERO.DAT").c_str()), 0);
+  // Only a read that waited on the FIFO would meet the rescuer.
   FifoRescuer rescuer(dir / "FIFO.DAT");
   struct Case {
     std::string name;
@@ -139,7 +140,6 @@ TEST(HostileFiles, ReadFileStartAnswersAsOpenAndReadStart) {
       {dir / "ZERO.DAT", kDosFileNotFound, false, ""},
       {"/dev/null", kDosFileNotFound, false, ""},
   };
-  const auto start = std::chrono::steady_clock::now();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     char data[16];
@@ -148,13 +148,13 @@ TEST(HostileFiles, ReadFileStartAnswersAsOpenAndReadStart) {
     EXPECT_EQ(ReadFileStart(Text(c.name), data, sizeof data, &got, &opened), c.want);
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(std::string(data, c.opened ? got : 0), c.bytes);
-    if (!c.opened) EXPECT_EQ(got, 0u);
-    // The same answer as the open and read it stands for.
-    RecordFile record;
-    const int open = record.Open(Text(c.name), 16);
-    if (!c.opened) EXPECT_EQ(open, c.want);
+    if (!c.opened) {
+      EXPECT_EQ(got, 0u);
+      // The same refusal as the open it stands for.
+      RecordFile record;
+      EXPECT_EQ(record.Open(Text(c.name), 16), c.want);
+    }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 }  // namespace

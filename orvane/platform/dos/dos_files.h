@@ -38,6 +38,24 @@ void EraseFile(const Text& name);
 // true: the read's.
 int ReadFileStart(const Text& name, void* data, size_t size, size_t* got, bool* opened);
 
+// A directory held open, so the files read in it are opened by their bare
+// names on its handle instead of walking its path again for each (a board's
+// 225 node files).
+class HeldDirectory {
+ public:
+  explicit HeldDirectory(const Text& dos_dir);
+  ~HeldDirectory();
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+  // ReadFileStart of `dos_dir`\`name`; a name not there as written is looked
+  // up without regard to case, as ReadFileStart does.
+  int ReadFileStart(const char* name, void* data, size_t size, size_t* got, bool* opened) const;
+
+ private:
+  int fd_ = -1;
+  Text dos_dir_;
+};
+
 class RecordFile {
  public:
   RecordFile() = default;
