@@ -63,7 +63,7 @@ std::string BuiltInServices(const std::string& conf, const std::string& database
     bool keeping = false;
     for (std::string word; !(word = NextWord(&rest)).empty();) {
       if (word[0] == '[') {
-        // A broken item ends the line for the C library too.
+        // A broken item ends what is read of the line.
         if (word.back() != ']') break;
         if (keeping) kept += " " + word;
         continue;
