@@ -137,8 +137,8 @@ TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) 
 // interpreter, no library asked for, and it starts as the door linked the
 // usual way does (here: no board to run on, the same refusal).
 TEST_F(DoorRuntimeInstall, ADoorLinkedWhollyStaticStartsAsTheOtherDoes) {
-#if defined(ORV_SANITIZED) || !defined(ORV_STATIC_PROGRAMS)
-  GTEST_SKIP() << "a sanitizer build, or the kit built without static links, has no static door";
+#if defined(ORV_SANITIZED) || !defined(ORV_STATIC_DOORS)
+  GTEST_SKIP() << "a sanitizer build, or one with the shared runtime, has no static door";
 #else
   const std::string usual = BuildWithPackage("usual", {});
   const std::string doors[] = {BuildWithPackage("static-package", {"-DORVANE_DOORKIT_STATIC=ON"}),
