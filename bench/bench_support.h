@@ -187,6 +187,19 @@ inline double ProcessCpuSeconds(pid_t pid) {
 // after fork, the benchmark itself after vfork or posix_spawn) into it.
 inline long PeakResidentKib(pid_t pid) {
   char path[64];
+  // ORV_BENCH_SMAPS=PREFIX: where the pages are, kept for a look (mapping by
+  // mapping) in PREFIX.<pid>, copied at the moment the peak is read.
+  if (const char* keep = std::getenv("ORV_BENCH_SMAPS")) {
+    std::snprintf(path, sizeof path, "/proc/%d/smaps", static_cast<int>(pid));
+    FILE* in = std::fopen(path, "r");
+    FILE* out = std::fopen((keep + std::string(".") + std::to_string(pid)).c_str(), "w");
+    char block[4096];
+    for (size_t n; in && out && (n = std::fread(block, 1, sizeof block, in)) > 0;) {
+      std::fwrite(block, 1, n, out);
+    }
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+  }
   std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
   FILE* f = std::fopen(path, "r");
   if (f == nullptr) return -1;

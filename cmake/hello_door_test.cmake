@@ -14,6 +14,14 @@ if(TARGET test_e2e_install)
   if(ORV_SANITIZE)
     target_compile_definitions(test_e2e_install PRIVATE ORV_SANITIZED=1)
   endif()
+  # lastcall and orvboard linked wholly static: no dynamic linker at start;
+  # a door may be linked so too.
+  if(ORVANE_DOORS_STATIC_RUNTIME AND ORV_STATIC_PROGRAMS)
+    target_compile_definitions(test_e2e_install PRIVATE ORV_STATIC_PROGRAMS=1)
+  endif()
+  if(ORVANE_DOORS_STATIC_RUNTIME)
+    target_compile_definitions(test_e2e_install PRIVATE ORV_STATIC_DOORS=1)
+  endif()
 endif()
 
 # The demo's way in: a configure with tests off never needs a test package,

@@ -67,8 +67,10 @@ install(FILES ${CMAKE_BINARY_DIR}/OrvaneDoorKitConfig.cmake
 # made with --prefix or DESTDIR still works.
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /prefix/${ORVANE_PKGCONFIG_DIR} /prefix)
 set(ORVANE_PC_RUNTIME "")
+set(ORVANE_PC_STATIC "")
 if(ORVANE_DOORS_STATIC_RUNTIME)
   set(ORVANE_PC_RUNTIME "-static-libstdc++ -static-libgcc -Wl,--as-needed")
+  set(ORVANE_PC_STATIC "-static")
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit.pc.in
                ${CMAKE_BINARY_DIR}/orvane-doorkit.pc @ONLY)

@@ -16,6 +16,23 @@ int32_t Add32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// "BBS<n>.DAT" into `out` (room for any int), as NodeStatsFileName names it:
+// made by hand, as a formatted print of it cost more than its read.
+void NodeStatsBareName(int node, char* out) {
+  char digits[12];
+  int count = 0;
+  uint32_t value = node < 0 ? 0u - static_cast<uint32_t>(node) : static_cast<uint32_t>(node);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  char* p = out;
+  for (const char c : {'B', 'B', 'S'}) *p++ = c;
+  if (node < 0) *p++ = '-';
+  while (count > 0) *p++ = digits[--count];
+  for (const char c : {'.', 'D', 'A', 'T', '\0'}) *p++ = c;
+}
+
 }  // namespace
 
 void AddNodeStats(const NodeStatsRecord& stats, ListTotals* t) {
@@ -40,16 +57,19 @@ Text NodeStatsFileName(const Text& home, int node) {
 
 ListTotals ReadTotals(const Text& home, int first, int last) {
   ListTotals totals;
+  // A board of 225 nodes has node 1 read 225 of these at every start: one
+  // open on the home directory's handle, one read and one close each.
+  const HeldDirectory directory(home);
   for (int n = first; n <= last; ++n) {
-    const Text name = NodeStatsFileName(home, n);
-    // A board of 225 nodes has node 1 read 225 of these at every start: one
-    // open, one read and one close each.
-    RecordFile file;
-    if (file.Open(name, NodeStatsRecord::kSize) != kDosOk) continue;
+    char name[24];
+    NodeStatsBareName(n, name);
     NodeStatsRecord stats;
     size_t got = 0;
-    const int err = file.ReadStart(stats.Data(), NodeStatsRecord::kSize, &got);
-    if (err != kDosOk) RunError(err, name);
+    bool opened = false;
+    const int err =
+        directory.ReadFileStart(name, stats.Data(), NodeStatsRecord::kSize, &got, &opened);
+    if (!opened) continue;
+    if (err != kDosOk) RunError(err, NodeStatsFileName(home, n));
     if (got < NodeStatsRecord::kSize) continue;
     AddNodeStats(stats, &totals);
   }

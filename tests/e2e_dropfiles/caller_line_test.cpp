@@ -166,6 +166,51 @@ void MakeSampleBoard(const std::string& dir) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
 }
 
+// The listing that reaches the port named by --line tcp:HOST:PORT.
+std::string ListingOverTcp(const std::string& host, RunResult* r) {
+  DoorDir door;
+  MakeSampleBoard(door.dir);
+  WriteFile(door.dir + "/DOOR32.SYS", Door32WithHandle("-1"));
+  Listener board;
+  EXPECT_GT(board.port, 0);
+  std::thread run([&] {
+    *r = door.Run(ORV_LASTCALL_BIN, {"--dropfile", "DOOR32.SYS", "--line",
+                                     "tcp:" + host + ":" + std::to_string(board.port)});
+  });
+  const int caller = board.Accept(10000);
+  std::string got;
+  if (caller >= 0) {
+    EXPECT_EQ(write(caller, "x", 1), 1);
+    got = ReadToEnd(caller, 15000);
+    close(caller);
+  }
+  run.join();
+  EXPECT_GE(caller, 0) << "the door never connected: " << r->err;
+  return got;
+}
+
+// A host name found in /etc/hosts, as a board on the same machine names it;
+// the door linked wholly static finds it too, with no name service module.
+TEST(CallerLine, ATcpLineFindsAHostNameOfTheHostsFile) {
+  RunResult r;
+  const std::string got = ListingOverTcp("localhost", &r);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(got.find("Zed Fortescue"), std::string::npos) << got;
+}
+
+// A name no service knows stops the start with the name in the message.
+TEST(CallerLine, ATcpLineToAnUnknownHostStopsTheStartNamingIt) {
+  DoorDir door;
+  MakeSampleBoard(door.dir);
+  WriteFile(door.dir + "/DOOR32.SYS", Door32WithHandle("-1"));
+  // .invalid is never a host's name; with no name server to ask the lookup
+  // fails as well, with another reason.
+  const RunResult r = door.Run(
+      ORV_LASTCALL_BIN, {"--dropfile", "DOOR32.SYS", "--line", "tcp:no-such-board.invalid:2323"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot resolve no-such-board.invalid"), std::string::npos) << r.err;
+}
+
 // The board that has the door connect back to a port it names.
 TEST(CallerLine, ATcpLineCarriesTheListingToThePortNamed) {
   DoorDir door;

@@ -67,17 +67,25 @@ class DoorRuntimeInstall : public ::testing::Test {
     return build + "/hello_door";
   }
 
-  // The example built with what pkg-config gives; `define` set before it.
-  static std::string BuildWithPkgConfig(const std::string& name, std::vector<std::string> define) {
+  // The example built with what pkg-config gives; `define` set before it;
+  // `wholly_static`: with the .pc file's static variable as well.
+  static std::string BuildWithPkgConfig(const std::string& name, std::vector<std::string> define,
+                                        bool wholly_static = false) {
     const std::map<std::string, std::string> env = {
         {"PKG_CONFIG_PATH", Prefix() + "/" + ORV_INSTALL_LIBDIR + "/pkgconfig"}};
     define.insert(define.end(), {"--cflags", "--libs", "orvane-doorkit"});
     const RunResult flags = Tool(ORV_PKG_CONFIG_BIN, define, env);
     EXPECT_EQ(flags.exit_code, 0) << flags.err;
     EXPECT_EQ(flags.out.find("-lfmt"), std::string::npos) << flags.out;
+    std::string words_out = flags.out;
+    if (wholly_static) {
+      const RunResult more = Tool(ORV_PKG_CONFIG_BIN, {"--variable=static", "orvane-doorkit"}, env);
+      EXPECT_EQ(more.exit_code, 0) << more.err;
+      words_out += " " + more.out;
+    }
     const std::string door = Work() + "/" + name;
     std::vector<std::string> args = {kExample + "/main.cpp", "-o", door};
-    std::istringstream words(flags.out);
+    std::istringstream words(words_out);
     for (std::string word; words >> word;) args.push_back(word);
     const RunResult compiled = Tool(ORV_CXX_COMPILER, args);
     EXPECT_EQ(compiled.exit_code, 0) << compiled.err;
@@ -124,6 +132,57 @@ TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) 
       EXPECT_FALSE(NeedsOneOf(needed, "libpq")) << "a door without a store loads libpq";
     }
 #endif
+  }
+}
+
+// A door author may link the door wholly static, through either way: no
+// interpreter, no library asked for, and it starts as the door linked the
+// usual way does (here: no board to run on, the same refusal).
+TEST_F(DoorRuntimeInstall, ADoorLinkedWhollyStaticStartsAsTheOtherDoes) {
+#if defined(ORV_SANITIZED) || !defined(ORV_STATIC_DOORS)
+  GTEST_SKIP() << "a sanitizer build, or one with the shared runtime, has no static door";
+#else
+  const std::string usual = BuildWithPackage("usual", {});
+  const std::string doors[] = {BuildWithPackage("static-package", {"-DORVANE_DOORKIT_STATIC=ON"}),
+                               BuildWithPkgConfig("static-pkg-config", {}, true)};
+  RunOptions o;
+  o.env = {{"ORVANE", Work() + "/no-board"}, {"ORVANE_CONSOLE", "none"}};
+  o.args = {"1"};
+  const RunResult want = RunProgram(usual, o);
+  ASSERT_NE(want.exit_code, 0) << want.out << want.err;
+  for (const std::string& door : doors) {
+    SCOPED_TRACE(door);
+    ASSERT_TRUE(PathExists(door));
+    const RunResult headers = Tool(ORV_READELF_BIN, {"-l", door});
+    EXPECT_EQ(headers.out.find("INTERP"), std::string::npos) << headers.out;
+    EXPECT_TRUE(Needed(door).empty());
+    const RunResult got = RunProgram(door, o);
+    EXPECT_EQ(got.exit_code, want.exit_code);
+    EXPECT_EQ(got.out, want.out);
+    EXPECT_EQ(got.err, want.err);
+  }
+#endif
+}
+
+// The installed door and tool start without the dynamic linker (no
+// interpreter, no library asked for) unless a packager turned it off, and
+// run from the prefix.
+TEST_F(DoorRuntimeInstall, TheInstalledProgramsAreWhollyStatic) {
+  for (const char* name : {"lastcall", "orvboard"}) {
+    SCOPED_TRACE(name);
+    const std::string program = Prefix() + "/bin/" + name;
+    const RunResult headers = Tool(ORV_READELF_BIN, {"-l", "-d", program});
+    ASSERT_EQ(headers.exit_code, 0) << headers.err;
+#if defined(ORV_STATIC_PROGRAMS) && !defined(ORV_SANITIZED)
+    EXPECT_EQ(headers.out.find("INTERP"), std::string::npos) << headers.out;
+    EXPECT_TRUE(Needed(program).empty()) << headers.out;
+#else
+    EXPECT_NE(headers.out.find("INTERP"), std::string::npos) << headers.out;
+    EXPECT_TRUE(NeedsOneOf(Needed(program), "libc.so")) << headers.out;
+#endif
+    const RunResult help = Tool(program, {"--help"});
+    EXPECT_EQ(help.exit_code, 0) << help.out << help.err;
+    EXPECT_NE((help.out + help.err).find(name), std::string::npos) << help.out << help.err;
   }
 }
 

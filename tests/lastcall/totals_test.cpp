@@ -57,6 +57,25 @@ TEST_F(TotalsTest, FindsNamesInAnyCaseAndNeverWaitsOnAFifo) {
   EXPECT_EQ(ReadTotals(Home(), 1, 4).Calls, 1 + 20 + 4);
 }
 
+// The board's directory named in another case than it has, or as a DOS
+// path through a drive: the same totals, each file found as before.
+TEST_F(TotalsTest, AHomeNamedInAnotherCaseOrThroughADriveAddsUpTheSame) {
+  const std::string board = dir_ / "Board";
+  ASSERT_EQ(::mkdir(board.c_str(), 0755), 0);
+  for (int n = 1; n <= 3; ++n) {
+    NodeStatsRecord r;
+    r.SetCalls(static_cast<int16_t>(n * 10));
+    test::WriteFile(board + (n == 2 ? "/bbs2.dat" : "/BBS" + std::to_string(n) + ".DAT"),
+                    std::string(reinterpret_cast<const char*>(r.Data()), NodeStatsRecord::kSize));
+  }
+  ::setenv("ORVANE_DRIVE_Q", dir_.Path().c_str(), 1);
+  for (const std::string home : {board, dir_ / "BOARD", std::string("Q:\\board\\")}) {
+    SCOPED_TRACE(home);
+    EXPECT_EQ(ReadTotals(Text(home), 1, 3).Calls, 10 + 20 + 30);
+  }
+  ::unsetenv("ORVANE_DRIVE_Q");
+}
+
 // Every node of a full board from the first asked, with its gaps and files
 // in another case, wrapping as the counts do.
 TEST_F(TotalsTest, ManyNodesAddUpAsOneAfterTheOther) {

@@ -105,6 +105,58 @@ TEST(HostileFiles, RegularFilesStillOpenAsBefore) {
   EXPECT_EQ(text.OpenRead(Text(dir.Path())), kDosAccessDenied);
 }
 
+// A file's start read in one go gives what an open and ReadStart give: the
+// bytes of a plain file in any case of its name, whatever its length; what
+// is no plain file is refused as the open refuses it, never waited on.
+TEST(HostileFiles, ReadFileStartAnswersAsOpenAndReadStart) {
+  TempDir dir;
+  test::WriteFile(dir / "EXACT.DAT", std::string(16, 'e'));
+  test::WriteFile(dir / "SHORT.DAT", std::string(5, 's'));
+  test::WriteFile(dir / "LONGER.DAT", std::string(40, 'l'));
+  test::WriteFile(dir / "EMPTY.DAT", "");
+  test::WriteFile(dir / "Mixed.Dat", std::string(16, 'm'));
+  test::WriteFile(dir / "PLAIN", "x");
+  ASSERT_EQ(::mkfifo((dir / "FIFO.DAT").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "DIR.DAT").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "ZERO.DAT").c_str()), 0);
+  // Only a read that waited on the FIFO would meet the rescuer.
+  FifoRescuer rescuer(dir / "FIFO.DAT");
+  struct Case {
+    std::string name;
+    int want;
+    bool opened;
+    std::string bytes;
+  } cases[] = {
+      {dir / "EXACT.DAT", kDosOk, true, std::string(16, 'e')},
+      {dir / "SHORT.DAT", kDosOk, true, std::string(5, 's')},
+      {dir / "LONGER.DAT", kDosOk, true, std::string(16, 'l')},
+      {dir / "EMPTY.DAT", kDosOk, true, ""},
+      {dir / "MIXED.DAT", kDosOk, true, std::string(16, 'm')},
+      {dir / "NOFILE.DAT", kDosFileNotFound, false, ""},
+      {dir / "NODIR/NOFILE.DAT", kDosPathNotFound, false, ""},
+      {dir / "PLAIN/NOFILE.DAT", kDosPathNotFound, false, ""},
+      {dir / "FIFO.DAT", kDosFileNotFound, false, ""},
+      {dir / "DIR.DAT", kDosAccessDenied, false, ""},
+      {dir / "ZERO.DAT", kDosFileNotFound, false, ""},
+      {"/dev/null", kDosFileNotFound, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char data[16];
+    size_t got = 99;
+    bool opened = !c.opened;
+    EXPECT_EQ(ReadFileStart(Text(c.name), data, sizeof data, &got, &opened), c.want);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(std::string(data, c.opened ? got : 0), c.bytes);
+    if (!c.opened) {
+      EXPECT_EQ(got, 0u);
+      // The same refusal as the open it stands for.
+      RecordFile record;
+      EXPECT_EQ(record.Open(Text(c.name), 16), c.want);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv
 

@@ -83,7 +83,8 @@ int MissingNameError(const std::string& path) {
 namespace {
 
 // The open itself; `*missing` tells a name not there from the other errors.
-int OpenOnce(const std::string& path, int flags, int* fd, bool* missing) {
+// Without `check_kind` the file's kind is left to the caller's read.
+int OpenOnce(const std::string& path, int flags, int* fd, bool* missing, bool check_kind = true) {
   *missing = false;
   *fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (*fd < 0) {
@@ -94,6 +95,7 @@ int OpenOnce(const std::string& path, int flags, int* fd, bool* missing) {
     if (errno == ENXIO) return kDosFileNotFound;  // a FIFO nobody reads
     return DosErrorFromErrno(errno);
   }
+  if (!check_kind) return kDosOk;
   struct stat st {};
   int err = kDosOk;
   if (fstat(*fd, &st) != 0) {
@@ -128,7 +130,7 @@ int OpenPath(const std::string& path, int flags, int* fd) {
 // A name is tried as written first: only one that is not there is looked up
 // without regard to case. A new file takes the name of one there in another
 // case, so a create looks the name up first.
-int OpenDosName(const Text& name, int flags, int* fd, std::string* path) {
+int OpenDosName(const Text& name, int flags, int* fd, std::string* path, bool check_kind) {
   if (flags & O_CREAT) {
     *path = DosPathToLinux(name.View());
     const int err = OpenPath(*path, flags, fd);
@@ -137,14 +139,15 @@ int OpenDosName(const Text& name, int flags, int* fd, std::string* path) {
   }
   *path = DosPathAsWritten(name.View());
   bool missing = false;
-  const int err = OpenOnce(*path, flags, fd, &missing);
+  const int err = OpenOnce(*path, flags, fd, &missing, check_kind);
   if (!missing) return err;
   bool found = false;
   struct stat st {};
   std::string resolved = ResolveWrittenPath(*path, &found, &st);
   if (resolved == *path) return MissingNameError(*path);
   *path = std::move(resolved);
-  return OpenPath(*path, flags, fd);
+  const int found_err = OpenOnce(*path, flags, fd, &missing, check_kind);
+  return missing ? MissingNameError(*path) : found_err;
 }
 
 int RenameFile(const Text& from, const Text& to) {

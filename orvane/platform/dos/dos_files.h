@@ -31,6 +31,31 @@ int RenameFile(const Text& from, const Text& to);
 // Removes a file; a missing one is no error.
 void EraseFile(const Text& name);
 
+// Up to `size` bytes from the start of an existing file, opened and closed
+// here: what RecordFile's Open and ReadStart give, in an open, one read and a
+// close for a file of exactly `size` bytes (its kind is asked of any other).
+// `*opened` false: the open's error (a missing name, or no plain file there);
+// true: the read's.
+int ReadFileStart(const Text& name, void* data, size_t size, size_t* got, bool* opened);
+
+// A directory held open, so the files read in it are opened by their bare
+// names on its handle instead of walking its path again for each (a board's
+// 225 node files).
+class HeldDirectory {
+ public:
+  explicit HeldDirectory(const Text& dos_dir);
+  ~HeldDirectory();
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+  // ReadFileStart of `dos_dir`\`name`; a name not there as written is looked
+  // up without regard to case, as ReadFileStart does.
+  int ReadFileStart(const char* name, void* data, size_t size, size_t* got, bool* opened) const;
+
+ private:
+  int fd_ = -1;
+  Text dos_dir_;
+};
+
 class RecordFile {
  public:
   RecordFile() = default;

@@ -12,7 +12,8 @@ namespace orv {
 int OpenPath(const std::string& path, int flags, int* fd);
 
 // OpenPath of a DOS or Linux name; `*path` the Linux path it opened (or
-// tried last).
-int OpenDosName(const Text& name, int flags, int* fd, std::string* path);
+// tried last). Without `check_kind` (reading only) anything there is opened
+// and its kind is for the caller to tell from the read.
+int OpenDosName(const Text& name, int flags, int* fd, std::string* path, bool check_kind = true);
 
 }  // namespace orv

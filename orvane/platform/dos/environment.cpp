@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "orvane/platform/dos/name_services.h"
+
 namespace orv {
 
 Text GetEnvironment(const char* name) {
@@ -17,6 +19,7 @@ void SetEnvironment(const char* name, const Text& value) {
 }
 
 Text LoginName() {
+  KeepNameServicesBuiltIn();
   if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_name && *pw->pw_name) {
     return Text(pw->pw_name);
   }

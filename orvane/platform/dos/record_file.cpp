@@ -1,8 +1,10 @@
 // RecordFile: fixed-size records read and written at an index.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "orvane/platform/dos/dos_files.h"
@@ -10,6 +12,75 @@
 #include "orvane/util/dos_path.h"
 
 namespace orv {
+
+namespace {
+
+// The read of ReadFileStart on `fd`, which it closes.
+int ReadOpenedStart(int fd, void* data, size_t size, size_t* got, bool* opened) {
+  // One byte more than asked: a read of exactly `size` has met the end of a
+  // file of that size (a node's record, say), and only that answer is taken
+  // without asking what is there; a device would give more, or less.
+  char past = 0;
+  iovec parts[2] = {{data, size}, {&past, 1}};
+  ssize_t r;
+  do {
+    r = ::preadv(fd, parts, 2, 0);
+  } while (r < 0 && errno == EINTR);
+  struct stat st {};
+  int err = kDosOk;
+  if (r < 0) {
+    // What the open would have refused before reading: a directory, a FIFO
+    // or another stream.
+    if (errno == EISDIR)
+      err = kDosAccessDenied;
+    else if (errno == ESPIPE || errno == EAGAIN)
+      err = kDosFileNotFound;
+    else {
+      *opened = true;
+      err = DosErrorFromErrno(errno) == kDosAccessDenied ? kDosAccessDenied : kDosReadPastEnd;
+    }
+  } else if (static_cast<size_t>(r) != size && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    err = kDosFileNotFound;
+  } else {
+    *opened = true;
+    *got = std::min(static_cast<size_t>(r), size);
+  }
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
+
+int ReadFileStart(const Text& name, void* data, size_t size, size_t* got, bool* opened) {
+  *got = 0;
+  *opened = false;
+  int fd = -1;
+  std::string path;
+  const int err = OpenDosName(name, O_RDONLY, &fd, &path, false);
+  if (err != kDosOk) return err;
+  return ReadOpenedStart(fd, data, size, got, opened);
+}
+
+HeldDirectory::HeldDirectory(const Text& dos_dir) : dos_dir_(dos_dir) {
+  fd_ = ::open(DosPathAsWritten(dos_dir.View()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+HeldDirectory::~HeldDirectory() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int HeldDirectory::ReadFileStart(const char* name, void* data, size_t size, size_t* got,
+                                 bool* opened) const {
+  *got = 0;
+  *opened = false;
+  const int fd = fd_ < 0 ? -1 : ::openat(fd_, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) return ReadOpenedStart(fd, data, size, got, opened);
+  if (fd_ >= 0 && errno == ENXIO) return kDosFileNotFound;  // a FIFO nobody reads
+  if (fd_ >= 0 && errno != ENOENT) return DosErrorFromErrno(errno);
+  // Not there as written (or the directory itself is named in another
+  // case): the whole name, looked up without regard to case.
+  return orv::ReadFileStart(dos_dir_ + "\\" + name, data, size, got, opened);
+}
 
 int RecordFile::Open(const Text& name, int record_size, bool writable) {
   Close();

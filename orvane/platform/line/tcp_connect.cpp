@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "orvane/platform/dos/name_services.h"
 #include "orvane/util/clock.h"
 
 namespace orv {
@@ -54,6 +55,7 @@ int ConnectTcp(const std::string& host, const std::string& port, std::string* wh
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
+  KeepNameServicesBuiltIn();
   int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
   if (rc != 0) {
     *why = std::string("cannot resolve ") + host + ": " + gai_strerror(rc);
