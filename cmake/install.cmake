@@ -13,7 +13,7 @@ endif()
 file(GLOB ORVANE_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
 install(FILES ${ORVANE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(TARGETS util platform doorkit testing EXPORT OrvaneDoorKitTargets
+install(TARGETS util platform doorkit store_server store_no_server testing EXPORT OrvaneDoorKitTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # Debug information stays in the build: carried into the install it made every
 # door linked against the kit ten times its size. A Debug build keeps it.
@@ -23,6 +23,8 @@ if(CMAKE_STRIP AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
       "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:util>"
       "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:platform>"
       "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:doorkit>"
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:store_server>"
+      "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:store_no_server>"
       "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:testing>")
   if(TARGET orvboard)
     list(APPEND ORVANE_STRIPPED "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvboard>")
@@ -67,14 +69,18 @@ install(FILES ${CMAKE_BINARY_DIR}/OrvaneDoorKitConfig.cmake
 # made with --prefix or DESTDIR still works.
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /prefix/${ORVANE_PKGCONFIG_DIR} /prefix)
 set(ORVANE_PC_RUNTIME "")
-set(ORVANE_PC_STATIC "")
 if(ORVANE_DOORS_STATIC_RUNTIME)
   set(ORVANE_PC_RUNTIME "-static-libstdc++ -static-libgcc -Wl,--as-needed")
-  set(ORVANE_PC_STATIC "-static")
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit.pc.in
                ${CMAKE_BINARY_DIR}/orvane-doorkit.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})
+# A door linked wholly static: only where the programs carry their runtime.
+if(ORVANE_DOORS_STATIC_RUNTIME)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit-static.pc.in
+                 ${CMAKE_BINARY_DIR}/orvane-doorkit-static.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit-static.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/orvane-doorkit-testing.pc.in
                ${CMAKE_BINARY_DIR}/orvane-doorkit-testing.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/orvane-doorkit-testing.pc DESTINATION ${ORVANE_PKGCONFIG_DIR})

@@ -7,6 +7,7 @@
 #include "orvane/door/session_end.h"
 #include "orvane/door/store_error.h"
 #include "orvane/door/store_pg.h"
+#include "orvane/door/store_url.h"
 #include "orvane/door/store_sqlite.h"
 #include "orvane/doorkit/supervision/output_wait.h"
 
@@ -69,7 +70,11 @@ int64_t Statement::Changed() const {
 
 Connection::Connection(std::string where, std::string scope) : scope_(std::move(scope)) {
   if (IsServerUrl(where)) {
-    db_ = OpenPostgres(where, &where_);
+    where_ = Shown(where);
+    if (HasPassword(where)) {
+      Fail("a password in the URL is refused; give it in ~/.pgpass, PGPASSFILE or PGPASSWORD");
+    }
+    db_ = OpenPostgres(where, where_);
   } else {
     where_ = std::move(where);
     db_ = OpenSqlite(where_);

@@ -13,7 +13,6 @@
 
 #include "orvane/door/store_db.h"
 #include "orvane/door/store_error.h"
-#include "orvane/door/store_url.h"
 
 namespace orv::store_db {
 namespace {
@@ -306,8 +305,7 @@ std::unique_ptr<Rows> PgBackend::Prepare(std::string_view sql) {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenPostgres(const std::string& url, std::string* shown) {
-  *shown = Shown(url);
+std::unique_ptr<Backend> OpenPostgres(const std::string& url, const std::string& shown) {
   // libpq's own reading of it too: a password however it is written.
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(url.c_str(), &error);
@@ -318,13 +316,13 @@ std::unique_ptr<Backend> OpenPostgres(const std::string& url, std::string* shown
   PQconninfoFree(options);
   // Its reason may quote the URL, password and all.
   PQfreemem(error);
-  if (options == nullptr) throw StoreError("store " + *shown + ": not a URL libpq can read");
-  if (password || HasPassword(url)) {
-    throw StoreError("store " + *shown +
+  if (options == nullptr) throw StoreError("store " + shown + ": not a URL libpq can read");
+  if (password) {
+    throw StoreError("store " + shown +
                      ": a password in the URL is refused; give it in ~/.pgpass, PGPASSFILE or "
                      "PGPASSWORD");
   }
-  return std::make_unique<PgBackend>(url, *shown);
+  return std::make_unique<PgBackend>(url, shown);
 }
 
 }  // namespace orv::store_db

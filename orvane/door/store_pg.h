@@ -11,9 +11,11 @@
 
 namespace orv::store_db {
 
-// Connects to the server `url` names; `*shown` is the URL without any
+// Connects to the server `url` names; `shown` is the URL without any
 // password, for messages. Throws StoreError "store URL: reason"; a URL that
-// carries a password is refused before any connection.
-std::unique_ptr<Backend> OpenPostgres(const std::string& url, std::string* shown);
+// libpq reads a password from is refused before any connection. A door
+// linked wholly static has no client (store_no_server.cpp): every URL is
+// refused there.
+std::unique_ptr<Backend> OpenPostgres(const std::string& url, const std::string& shown);
 
 }  // namespace orv::store_db

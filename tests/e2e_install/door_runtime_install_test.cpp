@@ -3,6 +3,7 @@
 // a door author who wants the shared runtime can still have it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -51,10 +52,11 @@ class DoorRuntimeInstall : public ::testing::Test {
   }
 
   // The example built through the package; `extra` is given to the configure.
-  static std::string BuildWithPackage(const std::string& name, std::vector<std::string> extra) {
+  static std::string BuildWithPackage(const std::string& name, std::vector<std::string> extra,
+                                      const std::string& example = "hello_door") {
     const std::string build = Work() + "/" + name;
     std::vector<std::string> args = {"-S",
-                                     kExample,
+                                     std::string(ORV_SOURCE_DIR) + "/examples/" + example,
                                      "-B",
                                      build,
                                      "-DCMAKE_PREFIX_PATH=" + Prefix(),
@@ -64,25 +66,21 @@ class DoorRuntimeInstall : public ::testing::Test {
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     r = Tool(ORV_CMAKE_BIN, {"--build", build});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    return build + "/hello_door";
+    return build + "/" + example;
   }
 
   // The example built with what pkg-config gives; `define` set before it;
-  // `wholly_static`: with the .pc file's static variable as well.
+  // `wholly_static`: through orvane-doorkit-static.
   static std::string BuildWithPkgConfig(const std::string& name, std::vector<std::string> define,
                                         bool wholly_static = false) {
     const std::map<std::string, std::string> env = {
         {"PKG_CONFIG_PATH", Prefix() + "/" + ORV_INSTALL_LIBDIR + "/pkgconfig"}};
-    define.insert(define.end(), {"--cflags", "--libs", "orvane-doorkit"});
+    define.insert(define.end(), {"--cflags", "--libs",
+                                 wholly_static ? "orvane-doorkit-static" : "orvane-doorkit"});
     const RunResult flags = Tool(ORV_PKG_CONFIG_BIN, define, env);
     EXPECT_EQ(flags.exit_code, 0) << flags.err;
     EXPECT_EQ(flags.out.find("-lfmt"), std::string::npos) << flags.out;
-    std::string words_out = flags.out;
-    if (wholly_static) {
-      const RunResult more = Tool(ORV_PKG_CONFIG_BIN, {"--variable=static", "orvane-doorkit"}, env);
-      EXPECT_EQ(more.exit_code, 0) << more.err;
-      words_out += " " + more.out;
-    }
+    const std::string words_out = flags.out;
     const std::string door = Work() + "/" + name;
     std::vector<std::string> args = {kExample + "/main.cpp", "-o", door};
     std::istringstream words(words_out);
@@ -161,6 +159,36 @@ TEST_F(DoorRuntimeInstall, ADoorLinkedWhollyStaticStartsAsTheOtherDoes) {
     EXPECT_EQ(got.out, want.out);
     EXPECT_EQ(got.err, want.err);
   }
+#endif
+}
+
+// libpq has no static form: a door on the store linked wholly static keeps
+// its store in a file, and a server named for it is refused in one line
+// (without the password the URL must not carry either).
+TEST_F(DoorRuntimeInstall, AWhollyStaticDoorSaysItHasNoServerClient) {
+#if defined(ORV_SANITIZED) || !defined(ORV_STATIC_DOORS)
+  GTEST_SKIP() << "a sanitizer build, or one with the shared runtime, has no static door";
+#else
+  const std::string door =
+      BuildWithPackage("static-teleconf", {"-DORVANE_DOORKIT_STATIC=ON"}, "teleconf");
+  ASSERT_TRUE(PathExists(door));
+  EXPECT_TRUE(Needed(door).empty());
+  const std::string dir = Work() + "/static-teleconf-run";
+  std::filesystem::create_directories(dir);
+  // A local session: the door's store is opened before anything is shown.
+  std::string drop = ReadFile(std::string(ORV_SOURCE_DIR) + "/examples/dropfiles/DOOR32.SYS");
+  drop.replace(0, drop.find_first_of("\r\n"), "0");
+  WriteFile(dir + "/DOOR32.SYS", drop);
+  RunOptions o;
+  o.env = {{"ORVANE_CONSOLE", "none"}};
+  o.cwd = dir;
+  o.args = {"--dropfile", "DOOR32.SYS", "--store", "postgresql://orvane@/doors?host=/nowhere"};
+  const RunResult r = RunProgram(door, o);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("store postgresql://orvane@/doors?host=/nowhere: this door was linked "
+                       "wholly static, without a PostgreSQL client"),
+            std::string::npos)
+      << r.err;
 #endif
 }
 
