@@ -151,8 +151,9 @@ TEST_F(DoorRuntimeInstall, ADoorLinkedWhollyStaticStartsAsTheOtherDoes) {
   for (const std::string& door : doors) {
     SCOPED_TRACE(door);
     ASSERT_TRUE(PathExists(door));
-    const RunResult headers = Tool(ORV_READELF_BIN, {"-l", door});
+    const RunResult headers = Tool(ORV_READELF_BIN, {"-h", "-l", door});
     EXPECT_EQ(headers.out.find("INTERP"), std::string::npos) << headers.out;
+    EXPECT_NE(headers.out.find("Position-Independent"), std::string::npos) << headers.out;
     EXPECT_TRUE(Needed(door).empty());
     const RunResult got = RunProgram(door, o);
     EXPECT_EQ(got.exit_code, want.exit_code);
@@ -193,14 +194,16 @@ TEST_F(DoorRuntimeInstall, AWhollyStaticDoorSaysItHasNoServerClient) {
 }
 
 // The installed door and tool start without the dynamic linker (no
-// interpreter, no library asked for) unless a packager turned it off, and
-// run from the prefix.
+// interpreter, no library asked for) unless a packager turned it off, are
+// position-independent either way, and run from the prefix.
 TEST_F(DoorRuntimeInstall, TheInstalledProgramsAreWhollyStatic) {
   for (const char* name : {"lastcall", "orvboard"}) {
     SCOPED_TRACE(name);
     const std::string program = Prefix() + "/bin/" + name;
-    const RunResult headers = Tool(ORV_READELF_BIN, {"-l", "-d", program});
+    const RunResult headers = Tool(ORV_READELF_BIN, {"-h", "-l", "-d", program});
     ASSERT_EQ(headers.exit_code, 0) << headers.err;
+    // Its code at a random place in every build.
+    EXPECT_NE(headers.out.find("Position-Independent"), std::string::npos) << headers.out;
 #if defined(ORV_STATIC_PROGRAMS) && !defined(ORV_SANITIZED)
     EXPECT_EQ(headers.out.find("INTERP"), std::string::npos) << headers.out;
     EXPECT_TRUE(Needed(program).empty()) << headers.out;
