@@ -122,10 +122,16 @@ TEST_F(DoorRuntimeInstall, DoorsCarryTheRuntimeAndFmtUnlessTheAuthorTurnsItOff) 
     // A sanitizer build keeps the shared runtime for its own.
     (void)c.shared_runtime;
 #else
-    EXPECT_EQ(NeedsOneOf(needed, "libstdc++"), c.shared_runtime);
+#ifdef ORV_STATIC_DOORS
+    const bool shared_runtime = c.shared_runtime;
+#else
+    // A kit built with the shared runtime gives its doors the same.
+    const bool shared_runtime = true;
+#endif
+    EXPECT_EQ(NeedsOneOf(needed, "libstdc++"), shared_runtime);
     // The hello door uses no store: with the kit's own link it loads no SQLite
     // and no libpq.
-    if (!c.shared_runtime) {
+    if (!shared_runtime) {
       EXPECT_FALSE(NeedsOneOf(needed, "libsqlite3")) << "a door without a store loads SQLite";
       EXPECT_FALSE(NeedsOneOf(needed, "libpq")) << "a door without a store loads libpq";
     }
