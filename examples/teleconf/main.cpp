@@ -44,8 +44,11 @@ int main(int argc, char** argv) {
       door.Print("@X07");
       if (line == "/q") break;
       if (line == "/w") {
-        for (const orv::NodeHere& node : door.Nodes())
-          door.Print("  node {}: {}{}\r\n", node.node, node.name, node.self ? " (you)" : "");
+        for (const orv::NodeHere& node : door.Nodes()) {
+          const std::string board = node.board == door.Board().name ? "" : " on " + node.board;
+          door.Print("  node {}: {}{}{}\r\n", node.node, node.name, board,
+                     node.self ? " (you)" : "");
+        }
         continue;
       }
       if (line.empty()) continue;

@@ -110,6 +110,32 @@ TEST(TeleconfDoor, TwoNodesTalkAboveEachOthersPrompt) {
   EXPECT_EQ(max.Finish(), 0);
 }
 
+// Two boards whose drop files name no board share one store file: the
+// sysop's ORVANE_BOARD_NAME tells their node 1s apart, so each caller is
+// here for the other and their lines cross.
+TEST(TeleconfDoor, TwoBoardsNamedBySettingShareOneRoom) {
+  DoorDir alpha, beta;
+  const std::string store = alpha.root / "shared.db";
+  Node kim(alpha, 1, "kimt", {}, {{"ORVANE_STORE", store}, {"ORVANE_BOARD_NAME", "Alpha BBS"}});
+  kim.Next("> ");
+  Node lee(beta, 1, "lee", {}, {{"ORVANE_STORE", store}, {"ORVANE_BOARD_NAME", "Beta BBS"}});
+  lee.Next("kimt is here (node 1)");
+  lee.Next("> ");
+  kim.Said("lee (node 1)", "* joins the room *");
+  kim.Next("> ");
+  lee.pair.Send("/w\r");
+  const std::string who = lee.Next("> ");
+  EXPECT_NE(who.find("node 1: kimt on Alpha BBS\r\n"), std::string::npos) << who;
+  EXPECT_NE(who.find("node 1: lee (you)\r\n"), std::string::npos) << who;
+  lee.pair.Send("hello across\r");
+  kim.Said("lee (node 1)", "hello across");
+  kim.pair.Send("/q\r");
+  lee.Said("kimt (node 1)", "* has left the room *");
+  lee.pair.Send("/q\r");
+  EXPECT_EQ(kim.Finish(), 0) << kim.result.err;
+  EXPECT_EQ(lee.Finish(), 0) << lee.result.err;
+}
+
 TEST(TeleconfDoor, ADamagedStoreStartsNoSession) {
   DoorDir dir;
   WriteFile(dir.dir + "/ORVSTORE.DB", std::string(4096, '\x13'));

@@ -2,6 +2,7 @@
 
 #include "orvane/doorkit/core/kit.h"
 #include "orvane/doorkit/core/string_base.h"
+#include "orvane/platform/dos/environment.h"
 
 namespace orv {
 namespace {
@@ -28,7 +29,10 @@ constexpr KitText kKitTexts[] = {
 void LoadBuiltInConfig(const Text& dir) {
   SystemConfigRecord& cfg = Config();
   cfg.Clear();
-  cfg.SetBoardName("ORVANE Door Kit");
+  // Boards whose drop files name no board (DOOR32.SYS, DOOR.SYS) are told
+  // apart by this, as their doors may share one store.
+  const Text named = GetEnvironment("ORVANE_BOARD_NAME");
+  cfg.SetBoardName(named.Empty() ? Text("ORVANE Door Kit") : named);
   cfg.SetSysopName("Sysop");
   cfg.SetSystemPath(dir);
   cfg.SetHomePath(dir);
