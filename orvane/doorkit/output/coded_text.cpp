@@ -149,6 +149,26 @@ int CodedText::Show(bool ansi, char* out) const {
   return n;
 }
 
+int CodedText::ShowInLine(bool ansi, char* line, int at, int* run_from) const {
+  for (int i = 0; i < part_count_; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    if (part.colour == nullptr) {
+      CopyRun(line + at, source_.Data() + part.start, part.length,
+              static_cast<size_t>(Text::kMax - part.start));
+      at += part.length;
+    } else if (ansi) {
+      LocalPutRun(line + *run_from, static_cast<size_t>(at - *run_from));
+      const PreparedColour& colour = *part.colour;
+      const std::string_view bytes = colour.AnsiBytes();
+      CopyRun(line + at, bytes.data(), bytes.size(), colour.AnsiRoom());
+      at += static_cast<int>(bytes.size());
+      *run_from = at;
+      for (int c = 0; c < colour.CodeCount(); ++c) LocalAnsiColour(colour.Code(c));
+    }
+  }
+  return at;
+}
+
 Text CodedText::CaptureCopy(int limit) const {
   Text copy;
   for (int i = 0; i < part_count_ && copy.Length() < limit; ++i) {
