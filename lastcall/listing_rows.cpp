@@ -180,21 +180,15 @@ void BuildRow(const LastCallerRecord& r, const RowColours& c, Row* row) {
     t->Append(' ');
   }
   t->Append(c(1));
-  column.Clear();
-  AppendPadCut(&column, r.UserName(), 16);
-  row->Add(kRecord).AppendText(column.View());
+  row->Add(kRecord).AppendText(r.UserName(), 16);
   t = &row->Add(kCodes);
   t->Append(' ');
   t->Append(c(4));
-  column.Clear();
-  AppendPadCut(&column, r.Location(), 22);
-  row->Add(kRecord).AppendText(column.View());
+  row->Add(kRecord).AppendText(r.Location(), 22);
   t = &row->Add(kCodes);
   t->Append(' ');
   t->Append(c(5));
-  column.Clear();
-  AppendPadCut(&column, r.LoginTime(), 8);
-  row->Add(kRecord).AppendText(column.View());
+  row->Add(kRecord).AppendText(r.LoginTime(), 8);
   // The letters and the brackets around them are the row's own characters,
   // none of them part of a code: one piece with the colours around them.
   t = &row->Add(kCodes);

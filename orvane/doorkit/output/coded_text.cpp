@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 
@@ -82,6 +83,11 @@ void CodedText::Append(char c) {
 
 void CodedText::AppendText(std::string_view text) {
   source_.Append(text);
+  prepared_ = false;
+}
+
+void CodedText::AppendText(const Text& text, int width) {
+  AppendPadCut(&source_, text, width);
   prepared_ = false;
 }
 

@@ -65,6 +65,9 @@ class CodedText {
   // Text that is not the board's own (a record's, which goes out through
   // DoorWriteText): held as it is, never written from parts.
   void AppendText(std::string_view text);
+  // AppendText of `text` cut or padded with blanks to `width` characters,
+  // made in place.
+  void AppendText(const Text& text, int width);
 
   const Text& Source() const { return source_; }
   // Every colour whole, no other code among the characters, nothing the
