@@ -32,6 +32,7 @@ ListColors DefaultListColors() {
 }
 
 bool IsHiddenName(const Text& name, const HiddenNames& hidden) {
+  if (hidden.count <= 0) return false;  // most boards hide no one: no copy per row
   const Text upper = UpperCase(name);
   for (int i = 0; i < hidden.count && i < HiddenNames::kMax; ++i) {
     if (UpperCase(hidden.names[static_cast<size_t>(i)]) == upper) return true;

@@ -180,27 +180,23 @@ void BuildRow(const LastCallerRecord& r, const RowColours& c, Row* row) {
     t->Append(' ');
   }
   t->Append(c(1));
-  column.Clear();
-  AppendPadCut(&column, r.UserName(), 16);
-  row->Add(kRecord).AppendText(column.View());
+  row->Add(kRecord).AppendText(r.UserName(), 16);
   t = &row->Add(kCodes);
   t->Append(' ');
   t->Append(c(4));
-  column.Clear();
-  AppendPadCut(&column, r.Location(), 22);
-  row->Add(kRecord).AppendText(column.View());
+  row->Add(kRecord).AppendText(r.Location(), 22);
   t = &row->Add(kCodes);
   t->Append(' ');
   t->Append(c(5));
-  column.Clear();
-  AppendPadCut(&column, r.LoginTime(), 8);
-  row->Add(kRecord).AppendText(column.View());
+  row->Add(kRecord).AppendText(r.LoginTime(), 8);
+  // The letters and the brackets around them are the row's own characters,
+  // none of them part of a code: one piece with the colours around them.
   t = &row->Add(kCodes);
   t->Append(c(6));
-  t->Append(std::string_view(" ["));
-  for (char letter : ActionChars(r)) row->Add(kCodes).Append(letter);
-  t = &row->Add(kCodes);
-  t->Append(std::string_view("] "));
+  const std::array<char, 6> letters = ActionChars(r);
+  const std::array<char, 10> actions = {' ',        '[',        letters[0], letters[1], letters[2],
+                                        letters[3], letters[4], letters[5], ']',        ' '};
+  t->Append(std::string_view(actions.data(), actions.size()));
   t->Append(c(8));
   t = &row->Add(kCodes);
   column.Clear();
@@ -208,13 +204,11 @@ void BuildRow(const LastCallerRecord& r, const RowColours& c, Row* row) {
   column.Append(' ');
   t->Append(column.View());
   t->Append(c(7));
+  // Both byte columns in one piece: digits, blanks and "mb" start no code.
   t = &row->Add(kCodes);
   column.Clear();
   AppendByteColumn(&column, r.UploadBytes());
   column.Append(' ');
-  t->Append(column.View());
-  t = &row->Add(kCodes);
-  column.Clear();
   AppendByteColumn(&column, r.DownloadBytes());
   t->Append(column.View());
   t->Append(c(1));

@@ -57,7 +57,7 @@ struct RowColours {
 // straight into its piece, with no text made on the way and nothing on the
 // heap. A record piece's text is its Source().
 struct Row {
-  static constexpr int kMaxPieces = 19;
+  static constexpr int kMaxPieces = 11;
   std::array<CodedText, kMaxPieces> pieces;
   std::array<bool, kMaxPieces> from_record{};
   int count = 0;

@@ -66,7 +66,12 @@ class Text {
     return *this;
   }
   Text& Append(int count, char c) {
-    for (int i = 0; i < count && len_ < kMax; ++i) chars_[len_++] = c;
+    const int room = kMax - len_;
+    const int n = count < room ? count : room;
+    if (n > 0) {
+      std::memset(chars_.data() + len_, c, static_cast<size_t>(n));
+      len_ = static_cast<uint8_t>(len_ + n);
+    }
     return *this;
   }
   Text& operator+=(const Text& t) { return Append(t); }

@@ -170,6 +170,11 @@ TEST_F(CodedTextTest, LineOfPiecesWritesWhatThePiecesWrite) {
       {{"#@X0F", "x", "|", "!name"}, "\x1b[1;"},
       {{"#@X0", "8", "|", "!name", "|", "#@X03", "y"}},
       {{"#@USER@", "|", "!a\x7f"}},
+      // Characters of several parts and a caller's text drawn as one run
+      // across the last column, on the last row: the wrap scrolls.
+      {{"#@X02", std::string(50, 'a'), "|", "!" + std::string(45, 'b'), "|", "c", "#@X1E",
+        std::string(90, 'd'), "|", "!e", "|", "f"},
+       "\x1b[25;20H"},
   };
   const PreparedColour white(Text("@X07"));
   CodedText end;

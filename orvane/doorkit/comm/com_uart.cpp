@@ -1,4 +1,6 @@
 // The facade over the kit's UART driver: lines end in LF CR.
+#include <cstring>
+
 #include "orvane/doorkit/comm/com_port.h"
 #include "orvane/doorkit/comm/uart_driver.h"
 #include "orvane/doorkit/core/kit.h"
@@ -22,8 +24,19 @@ class UartPort final : public ComPort {
   }
   void SendLn(const Text& text) override { SendLineBytes(text.View()); }
   void SendLineBytes(std::string_view bytes) override {
-    UartSendText(bytes);
-    UartSendText("\n\r");
+    // A line of a listing's size and its end as one text: one run through
+    // the UART instead of a second for the two bytes of the end.
+    constexpr size_t kOneText = 1024;
+    if (bytes.size() > kOneText) {
+      UartSendText(bytes);
+      UartSendText("\n\r");
+      return;
+    }
+    char line[kOneText + 2];
+    std::memcpy(line, bytes.data(), bytes.size());
+    line[bytes.size()] = '\n';
+    line[bytes.size() + 1] = '\r';
+    UartSendText(std::string_view(line, bytes.size() + 2));
   }
   bool CharReady() override { return UartCharReady(); }
   char ReadChar() override { return UartReadChar(); }

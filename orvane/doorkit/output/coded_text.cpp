@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "orvane/doorkit/output/ansi_emulator.h"
+#include "orvane/util/strings.h"
 
 namespace orv {
 
@@ -85,6 +86,11 @@ void CodedText::AppendText(std::string_view text) {
   prepared_ = false;
 }
 
+void CodedText::AppendText(const Text& text, int width) {
+  AppendPadCut(&source_, text, width);
+  prepared_ = false;
+}
+
 int CodedText::CallerBytes(bool ansi, char* out) const {
   int n = 0;
   for (int i = 0; i < part_count_; ++i) {
@@ -147,6 +153,26 @@ int CodedText::Show(bool ansi, char* out) const {
     }
   }
   return n;
+}
+
+int CodedText::ShowInLine(bool ansi, char* line, int at, int* run_from) const {
+  for (int i = 0; i < part_count_; ++i) {
+    const Part& part = parts_[static_cast<size_t>(i)];
+    if (part.colour == nullptr) {
+      CopyRun(line + at, source_.Data() + part.start, part.length,
+              static_cast<size_t>(Text::kMax - part.start));
+      at += part.length;
+    } else if (ansi) {
+      LocalPutRun(line + *run_from, static_cast<size_t>(at - *run_from));
+      const PreparedColour& colour = *part.colour;
+      const std::string_view bytes = colour.AnsiBytes();
+      CopyRun(line + at, bytes.data(), bytes.size(), colour.AnsiRoom());
+      at += static_cast<int>(bytes.size());
+      *run_from = at;
+      for (int c = 0; c < colour.CodeCount(); ++c) LocalAnsiColour(colour.Code(c));
+    }
+  }
+  return at;
 }
 
 Text CodedText::CaptureCopy(int limit) const {

@@ -65,6 +65,9 @@ class CodedText {
   // Text that is not the board's own (a record's, which goes out through
   // DoorWriteText): held as it is, never written from parts.
   void AppendText(std::string_view text);
+  // AppendText of `text` cut or padded with blanks to `width` characters,
+  // made in place.
+  void AppendText(const Text& text, int width);
 
   const Text& Source() const { return source_; }
   // Every colour whole, no other code among the characters, nothing the
@@ -80,6 +83,12 @@ class CodedText {
   // kShowSlack bytes at a time, so `out` has that many more bytes of room.
   static constexpr int kShowSlack = 16;
   int Show(bool ansi, char* out) const;
+  // Show for a text inside a line being gathered in `line`: its caller
+  // bytes at `line + at`, the end returned. The characters are drawn only
+  // when a colour comes, from `*run_from` on, so the line's characters
+  // between two colours draw as one run; the line's writer draws the rest
+  // from `*run_from` when the line is done.
+  int ShowInLine(bool ansi, char* line, int at, int* run_from) const;
   // The capture copy: the plain characters, at most `limit` of them.
   Text CaptureCopy(int limit) const;
 

@@ -184,6 +184,8 @@ struct LineOut {
   static constexpr int kMaxBytes = 8192;
   char bytes[kMaxBytes + CodedText::kShowSlack];
   int length = 0;
+  // Where the characters not yet drawn on the local screen start.
+  int run_from = 0;
   std::string capture;
 };
 
@@ -204,7 +206,7 @@ void AddCapture(const CodedText& text, LineOut* out) {
 }
 
 void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
-  out->length += text.Show(ansi, out->bytes + out->length);
+  out->length = text.ShowInLine(ansi, out->bytes, out->length, &out->run_from);
   if (capture) AddCapture(text, out);
 }
 
@@ -212,9 +214,9 @@ void AddPrepared(const CodedText& text, bool ansi, bool capture, LineOut* out) {
 void AddCallerText(const Text& text, bool capture, LineOut* out) {
   char* const shown = out->bytes + out->length;
   const auto n = static_cast<size_t>(text.Length());
+  // No control is left in it, so it draws as plain characters, with the
+  // run it is part of.
   for (size_t i = 0; i < n; ++i) shown[i] = ShownControl(text.Data()[i]);
-  // No control is left in it, so it draws as plain characters.
-  LocalPutRun(shown, n);
   if (capture) out->capture.append(shown, n);
   out->length += static_cast<int>(n);
 }
@@ -256,6 +258,7 @@ void DoorWriteLn(std::span<const CodedText> pieces, std::span<const bool> from_r
     }
   }
   AddPrepared(end, ansi, capture, &out);
+  LocalPutRun(out.bytes + out.run_from, static_cast<size_t>(out.length - out.run_from));
   LocalAnsiPut('\r');
   ScreenNewLine();
   if (capture) CaptureWrite(out.capture + "\r\n");
