@@ -371,9 +371,9 @@ bool WritePrepared(const FormatPlan& plan, const Formatted& f, bool line_end) {
 }
 
 // A format's fields, read once: its door text (the characters between the
-// fields, "{{" and "}}" undone) and for each field its argument and spec.
-// A field of an integer or a text whose spec is nothing, or only a fill, an
-// alignment and a width, is written here; any other spec goes through {fmt}
+// fields, "{{" and "}}" undone) and for each field its argument and options.
+// A field of an integer or a text whose options are none, or only a fill, an
+// alignment and a width, is written here; any other options go through {fmt}
 // for that one argument. Formats with named or nested arguments, or that do
 // not read as fields, are left to {fmt} whole.
 class FieldPlan {
@@ -386,8 +386,8 @@ class FieldPlan {
     char fill = ' ';
     Align align = Align::kNone;
     int width = 0;
-    std::string spec;  // "{:...}" for {fmt}
-    // A double's spec read once, the first time a double comes.
+    std::string format;  // "{:...}" for {fmt}
+    // A double's options read once, the first time a double comes.
     mutable std::unique_ptr<fmt::formatter<double>> real;
   };
 
@@ -448,10 +448,10 @@ class FieldPlan {
           field.arg = field.arg * 10 + (d - '0');
         }
       }
-      const std::string_view spec =
+      const std::string_view options =
           colon == std::string_view::npos ? std::string_view() : inside.substr(colon + 1);
-      field.plain = ReadPlainSpec(spec, &field);
-      field.spec = "{:" + std::string(spec) + "}";
+      field.plain = ReadPlainOptions(options, &field);
+      field.format = "{:" + std::string(options) + "}";
       fields_.push_back(std::move(field));
       i = close;
     }
@@ -466,21 +466,21 @@ class FieldPlan {
   }
 
   // [fill]align, then a width without a leading zero, nothing else.
-  static bool ReadPlainSpec(std::string_view spec, Field* field) {
+  static bool ReadPlainOptions(std::string_view options, Field* field) {
     size_t i = 0;
-    if (spec.size() >= 2 && AlignOf(spec[1]) != Align::kNone &&
-        static_cast<unsigned char>(spec[0]) < 0x80) {
-      field->fill = spec[0];
-      field->align = AlignOf(spec[1]);
+    if (options.size() >= 2 && AlignOf(options[1]) != Align::kNone &&
+        static_cast<unsigned char>(options[0]) < 0x80) {
+      field->fill = options[0];
+      field->align = AlignOf(options[1]);
       i = 2;
-    } else if (!spec.empty() && AlignOf(spec[0]) != Align::kNone) {
-      field->align = AlignOf(spec[0]);
+    } else if (!options.empty() && AlignOf(options[0]) != Align::kNone) {
+      field->align = AlignOf(options[0]);
       i = 1;
     }
-    if (i < spec.size() && spec[i] == '0') return false;  // zero padding
-    for (; i < spec.size(); ++i) {
-      if (spec[i] < '0' || spec[i] > '9' || field->width > 9999) return false;
-      field->width = field->width * 10 + (spec[i] - '0');
+    if (i < options.size() && options[i] == '0') return false;  // zero padding
+    for (; i < options.size(); ++i) {
+      if (options[i] < '0' || options[i] > '9' || field->width > 9999) return false;
+      field->width = field->width * 10 + (options[i] - '0');
     }
     return true;
   }
@@ -589,13 +589,13 @@ struct RealValue {
   void operator()(T) {}
 };
 
-// A double through its formatter, the spec read once.
+// A double through its formatter, its options read once.
 void AppendReal(const FieldPlan::Field& field,
                 const fmt::basic_format_arg<fmt::format_context>& arg, Formatted* f) {
   if (!field.real) {
     auto real = std::make_unique<fmt::formatter<double>>();
-    const std::string_view spec = std::string_view(field.spec).substr(2);  // after "{:"
-    fmt::format_parse_context parse(fmt::string_view(spec.data(), spec.size() - 1));
+    const std::string_view options = std::string_view(field.format).substr(2);  // after "{:"
+    fmt::format_parse_context parse(fmt::string_view(options.data(), options.size() - 1));
     real->parse(parse);
     field.real = std::move(real);
   }
@@ -619,7 +619,7 @@ bool FormatFields(const FieldPlan& plan, fmt::format_args original, Formatted* f
       if (arg.type() == fmt::detail::type::double_type) {
         AppendReal(field, arg, f);
       } else {
-        fmt::vformat_to(fmt::appender(f->texts), field.spec, fmt::format_args(&arg, 1));
+        fmt::vformat_to(fmt::appender(f->texts), field.format, fmt::format_args(&arg, 1));
       }
     }
     f->fields.push_back({field.offset, start, f->texts.size() - start});

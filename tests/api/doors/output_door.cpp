@@ -5,7 +5,7 @@
 //   clear  text, Clear, "A": the cursor homed on the caller's terminal
 //   order  cursor codes in one Print and a drawing in UTF-8 source text
 //   lines  PrintLn and Print with arguments of every kind, for the fixtures
-//   fields fields of every plain kind with and without specs, texts fmt
+//   fields fields of every plain kind with and without options, texts fmt
 //          measures by code point, lines wider than the screen, a window
 //          over them; then the door's model of the caller's screen into
 //          MODEL.DMP, for the fixtures
@@ -24,7 +24,7 @@ using namespace orv::literals;
 namespace {
 
 // Lines of colours, caller texts that look like codes or hold controls,
-// numbers with specs, long texts and codes that act, each written again
+// numbers with format options, long texts and codes that act, each written again
 // after the kinds before it, so every form follows every other.
 void PrintLines(orv::Door& door) {
   const std::string names[] = {
