@@ -405,6 +405,33 @@ void ListingCost(int calls, int small_log, int large_log, const char* figure) {
 
 const char kPrompt[] = "Press any key to continue";
 
+// A door's peak resident set (VmHWM) once `prompt` came, -1 when it did not
+// or cannot be read; a key then ends the door.
+template <typename Options>
+long PeakAtPrompt(const std::string& program, const Options& options, const char* prompt,
+                  bool* at_prompt) {
+  SocketPair pair;
+  const Spawned s = Spawn(program, options(pair.door));
+  pair.CloseDoorEnd();
+  *at_prompt = WaitForText(pair.peer, prompt, 10);
+  const long kib = *at_prompt ? PeakResidentKib(s.pid) : -1;
+  (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
+  DrainToEnd(pair.peer, nullptr);
+  Reap(s);
+  return kib;
+}
+
+// The same of a `sleep` in its sleep: the reference.
+long SleepPeakKib() {
+  SpawnOptions so;
+  so.args = {"3600"};
+  const Spawned sleeper = Spawn("/bin/sleep", so);
+  const long kib = WaitUntilAsleep(sleeper.pid) ? PeakResidentKib(sleeper.pid) : -1;
+  kill(sleeper.pid, SIGKILL);
+  Reap(sleeper);
+  return kib;
+}
+
 // The door's peak resident set at its closing prompt after listing 1,000
 // calls (VmHWM: its own image since exec, nothing of the benchmark's), beside
 // that of a `sleep` in its sleep; a key then ends the door.
@@ -412,20 +439,10 @@ void PeakMemory() {
   Board b(1, 1000);
   std::vector<double> door_m, sleep_m;
   for (int i = 0; i < g_rounds; ++i) {
-    SocketPair pair;
-    const Spawned s = Spawn(g_door, b.Options(pair.door, {"1", "1000"}));
-    pair.CloseDoorEnd();
-    const bool at_prompt = WaitForText(pair.peer, kPrompt, 10);
-    const long door_kib = at_prompt ? PeakResidentKib(s.pid) : -1;
-    (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
-    DrainToEnd(pair.peer, nullptr);
-    Reap(s);
-    SpawnOptions so;
-    so.args = {"3600"};
-    const Spawned sleeper = Spawn("/bin/sleep", so);
-    const long sleep_kib = WaitUntilAsleep(sleeper.pid) ? PeakResidentKib(sleeper.pid) : -1;
-    kill(sleeper.pid, SIGKILL);
-    Reap(sleeper);
+    bool at_prompt = false;
+    const long door_kib = PeakAtPrompt(
+        g_door, [&](int fd) { return b.Options(fd, {"1", "1000"}); }, kPrompt, &at_prompt);
+    const long sleep_kib = SleepPeakKib();
     if (door_kib < 0 || sleep_kib < 0) {
       Row("one door's peak memory at the closing prompt (listing 1,000 calls)",
           at_prompt ? "not readable" : "no prompt", "-", "-");
@@ -457,20 +474,9 @@ void ApiDoor(bool memory) {
       ref_v.push_back(RunOnLine("/bin/true", [](int) { return SpawnOptions{}; }).end.wall);
       continue;
     }
-    SocketPair pair;
-    const Spawned s = Spawn(g_api_door, door(pair.door));
-    pair.CloseDoorEnd();
-    const bool at_prompt = WaitForText(pair.peer, "Press any key", 10);
-    const long door_kib = at_prompt ? PeakResidentKib(s.pid) : -1;
-    (void)!send(pair.peer, "\r", 1, MSG_NOSIGNAL);
-    DrainToEnd(pair.peer, nullptr);
-    Reap(s);
-    SpawnOptions so;
-    so.args = {"3600"};
-    const Spawned sleeper = Spawn("/bin/sleep", so);
-    const long sleep_kib = WaitUntilAsleep(sleeper.pid) ? PeakResidentKib(sleeper.pid) : -1;
-    kill(sleeper.pid, SIGKILL);
-    Reap(sleeper);
+    bool at_prompt = false;
+    const long door_kib = PeakAtPrompt(g_api_door, door, "Press any key", &at_prompt);
+    const long sleep_kib = SleepPeakKib();
     if (door_kib < 0 || sleep_kib < 0) {
       Row("an API door's peak memory", at_prompt ? "not readable" : "no prompt", "-", "-");
       return;
