@@ -134,14 +134,7 @@ TEST(PrintFixtures, CallerCaptureAndScreenAsRecorded) {
     for (const auto& part : parts) {
       if (part.bytes.empty() && (part.kind == std::string("model") || c.local)) continue;
       if (!c.capture && part.kind == std::string("capture")) continue;
-      const std::string path = FixturePath(c.name, part.kind);
-      if (record) {
-        WriteFile(path, part.bytes);
-        continue;
-      }
-      ASSERT_TRUE(PathExists(path)) << path;
-      const std::string want = ReadFile(path);
-      EXPECT_TRUE(want == part.bytes) << part.kind << ": " << FirstDifference(want, part.bytes);
+      RecordOrExpectFixture(FixturePath(c.name, part.kind), part.kind, part.bytes, record);
     }
   }
   if (record) GTEST_SKIP() << "fixtures recorded in tests/api/fixtures/";

@@ -254,14 +254,7 @@ TEST(ListingFixtures, CallerCaptureAndScreenAsRecorded) {
       const std::string& bytes;
     } parts[] = {{"caller", got.caller}, {"capture", got.capture}, {"screen", got.screen}};
     for (const auto& part : parts) {
-      const std::string path = FixturePath(c.name, part.kind);
-      if (record) {
-        WriteFile(path, part.bytes);
-        continue;
-      }
-      ASSERT_TRUE(PathExists(path)) << path;
-      const std::string want = ReadFile(path);
-      EXPECT_TRUE(want == part.bytes) << part.kind << ": " << FirstDifference(want, part.bytes);
+      RecordOrExpectFixture(FixturePath(c.name, part.kind), part.kind, part.bytes, record);
     }
   }
   if (record) GTEST_SKIP() << "fixtures recorded in tests/e2e_lastcall/fixtures/";
